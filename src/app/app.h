@@ -1,6 +1,7 @@
 #pragma once
 
 #include "aids/random_sources.h"
+#include "app/app_folders.h"
 #include "app/app_state.h"
 #include "app/clock.h"
 #include "app/files.h"
@@ -18,7 +19,7 @@ class AudioServices;
 // that exist, and the ports to the outside. One per running program; tests build their own.
 struct App {
     App(SettingsStore& settings, UiServices& ui, Clock& clock, FileSystem& files)
-        : settings(settings), ui(ui), clock(clock), files(files)
+        : folders(AppFolders::beside(settings.programDirectory())), settings(settings), ui(ui), clock(clock), files(files)
     {
     }
     App(const App&) = delete;
@@ -31,6 +32,7 @@ struct App {
         }
     }
 
+    AppFolders folders;
     AppState state;
     MainView view;
     SettingsStore& settings;
