@@ -11,11 +11,12 @@ struct AppFolders {
     std::filesystem::path settings;   // the program's setting.ini and the session's recovery file
     std::filesystem::path data;       // what the program writes on its own: backups, records
     std::filesystem::path documents;  // where the open, save and recording dialogs start
+    std::filesystem::path help;       // the help page shipped with the program (read only)
 
     // Everything in one folder, as a portable copy (and every test) has it.
     static AppFolders beside(const std::filesystem::path& programDirectory)
     {
-        return {programDirectory, programDirectory, programDirectory};
+        return {programDirectory, programDirectory, programDirectory, programDirectory / "help"};
     }
 };
 

@@ -3,9 +3,12 @@
 #include "app/app.h"
 #include "platform/form_binding.h"
 #include "platform/qt_audio.h"
+#include "platform/qt_convert.h"
 #include "platform/qt_ui_services.h"
+#include "platform/user_folders.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QStyleFactory>
 
 int main(int argc, char* argv[])
@@ -15,14 +18,22 @@ int main(int argc, char* argv[])
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setQuitOnLastWindowClosed(true);
 
+    penlark::loadQtChineseTranslations(application);
+
     const std::filesystem::path programDirectory = QCoreApplication::applicationDirPath().toStdString();
-    penlark::SettingsStore settings(programDirectory);
+    const penlark::AppFolders folders = penlark::resolveAppFolders(programDirectory);
+    // An installed program keeps the points balance with its other settings: started from
+    // the menu, the working directory is the home folder, and setting.ini does not belong
+    // there. A portable copy keeps the balance in the folder it is started from.
+    if (folders.settings != programDirectory) QDir::setCurrent(penlark::pathToQString(folders.settings));
+    penlark::SettingsStore settings(folders.settings);
     penlark::QtUiServices ui;
     penlark::SystemClock clock;
     penlark::RealFileSystem files;
     penlark::QtAudio audio;
     penlark::App app(settings, ui, clock, files);
     app.audio = &audio;
+    app.folders = folders;
     penlark::wireMainWindow(app);
 
     penlark::FormBinding binding(app.view);

@@ -66,7 +66,7 @@ void stopAndSave(App& app)
 
     const Control& dialog = app.view.control("通用对话框3");
     FileDialogRequest request;
-    request.initialDirectory = app.settings.programDirectory();
+    request.initialDirectory = app.folders.documents;
     request.proposedName = std::filesystem::path(proposedRecordingName(app.clock.now()).toUtf8());
     request.filter = dialog.filter;
     // The file is WAV whatever its name; a name typed without an extension gets the right one.

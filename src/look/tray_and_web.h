@@ -1,26 +1,28 @@
 #pragma once
 
+#include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace penlark {
 
 struct App;
 
-// Where the web buttons lead. Each address lives here and nowhere else.
+// Where the web and chat buttons lead: the program's own help page, shipped with it in
+// AppFolders::help, never a third party's site. Each address lives here and nowhere else,
+// relative to the help folder.
 namespace web {
-// An online dictionary with a handwriting pad for looking a character up by drawing it.
-inline constexpr std::string_view kHandwritingDictionary = "https://hanyu.baidu.com/";
-// An encyclopedia's page on world history; the path is 世界历史 percent-encoded as UTF-8.
-inline constexpr std::string_view kWorldHistory = "https://baike.baidu.com/item/%E4%B8%96%E7%95%8C%E5%8E%86%E5%8F%B2";
-// The home page of an online music radio.
-inline constexpr std::string_view kMusicRadio = "https://fm.douban.com/";
-// The developer's blog, and its article on the titles of the points ledger.
-inline constexpr std::string_view kBlog = "https://penlark.github.io/";
-inline constexpr std::string_view kTitlesArticle = "https://penlark.github.io/titles.html";
-// The developer's QQ number; the chat opens through the QQ client's own address scheme.
-inline constexpr std::string_view kDeveloperQqNumber = "2015091505";
-inline constexpr std::string_view kQqChatScheme = "tencent://message/?uin=";
+inline constexpr std::string_view kHandwritingDictionary = "index.html#web";
+inline constexpr std::string_view kWorldHistory = "index.html#web";
+inline constexpr std::string_view kMusicRadio = "index.html#web";
+inline constexpr std::string_view kBlog = "index.html";
+inline constexpr std::string_view kTitlesArticle = "index.html#points";
+inline constexpr std::string_view kContactDeveloper = "index.html#about";
 } // namespace web
+
+// A file address for a page of the help folder: "file://", the folder's absolute path with
+// every byte outside the unreserved set percent-encoded, then the page and its section.
+std::string helpAddress(const std::filesystem::path& helpFolder, std::string_view page);
 
 // The tray icon's event: a left click restores the window and brings it to the front;
 // the other kinds do nothing.

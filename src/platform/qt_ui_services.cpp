@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSystemTrayIcon>
 #include <QUrl>
 
@@ -19,12 +20,22 @@
 
 namespace penlark {
 
+namespace {
+// "文本文档（*.txt）" names its pattern in brackets already; Qt adds its own, so the form's
+// copy goes ("文本文档 (*.txt)", not "文本文档（*.txt） (*.txt)").
+QString withoutPatternInBrackets(QString description)
+{
+    static const QRegularExpression bracketedPattern(QStringLiteral("\\s*[（(][^（()）]*\\*[^（()）]*[)）]$"));
+    return description.remove(bracketedPattern).trimmed();
+}
+} // namespace
+
 QStringList qtFilters(const GbText& filter)
 {
     const QStringList parts = toQString(filter).split(QLatin1Char('|'));
     QStringList filters;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        const QString description = parts[i].trimmed();
+        const QString description = withoutPatternInBrackets(parts[i].trimmed());
         const QString pattern = parts[i + 1].trimmed();
         if (pattern.isEmpty()) continue;
         filters << QStringLiteral("%1 (%2)").arg(description, QString(pattern).replace(QLatin1Char(';'), QLatin1Char(' ')));

@@ -28,12 +28,12 @@ struct VolumeMarker {
 
 } // namespace
 
-std::optional<std::filesystem::path> backupPathFor(const std::filesystem::path& programDirectory,
+std::optional<std::filesystem::path> backupPathFor(const std::filesystem::path& folder,
                                                    const GbText& title)
 {
     const std::string name = title.toUtf8();
     if (name.find_first_of(std::string_view("/\\\0", 3)) != std::string::npos) return std::nullopt;
-    return programDirectory / (name + ".txt");
+    return folder / (name + ".txt");
 }
 
 void backUpEditorText(App& app)
@@ -46,7 +46,7 @@ void backUpEditorText(App& app)
     if (view.enabled("章节名称")) return;
 
     const std::optional<std::filesystem::path> path =
-        backupPathFor(app.settings.programDirectory(), view.text("章节名称"));
+        backupPathFor(app.folders.data, view.text("章节名称"));
     if (!path) return;
     // A document opened from beside the program under its own title is saved only by the user.
     if (!app.state.documentPath.empty() && sameFile(*path, app.state.documentPath)) return;

@@ -11,7 +11,8 @@ namespace penlark {
 struct App;
 
 // While "自动保存" is checked and a session is in progress, writes the editor's text to the
-// title's backup file beside the program. Failures are silent; the next edit tries again.
+// title's backup file in the program's data folder. Failures are silent; the next edit tries
+// again.
 void backUpEditorText(App& app);
 
 // Writes today's stamp to each volume marker whose threshold the editor's text passes,
@@ -22,10 +23,10 @@ void markDailyVolume(App& app);
 // Line breaks stay in, a CR LF pair counting as one character.
 std::int64_t volumeCount(const GbText& text);
 
-// "<title>.txt" directly in the program's directory, or nothing when the title is not a
+// "<title>.txt" directly in the given folder, or nothing when the title is not a
 // plain file name (it holds a slash, a backslash or a zero byte). An empty title gives
 // ".txt".
-std::optional<std::filesystem::path> backupPathFor(const std::filesystem::path& programDirectory,
+std::optional<std::filesystem::path> backupPathFor(const std::filesystem::path& folder,
                                                    const GbText& title);
 
 } // namespace penlark

@@ -81,7 +81,7 @@ void openWithDialog(App& app)
 {
     const Control& dialog = app.view.control("通用对话框1");
     FileDialogRequest request;
-    request.initialDirectory = app.settings.programDirectory();
+    request.initialDirectory = app.folders.documents;
     request.filter = dialog.filter;
     app.state.openedDocument = true;
     const std::optional<std::filesystem::path> chosen = app.ui.openFileDialog(request);

@@ -18,12 +18,12 @@ const GbText& programTitle() { return "Penlark"_gb; }
 
 bool inDiaryMode(const App& app) { return !app.view.enabled("颜色"); }
 
-// The form's save dialog, opened in the program's directory on the title.
+// The form's save dialog, opened in the documents folder on the title.
 std::optional<std::filesystem::path> askSavePath(App& app)
 {
     const Control& dialog = app.view.control("通用对话框2");
     FileDialogRequest request;
-    request.initialDirectory = app.settings.programDirectory();
+    request.initialDirectory = app.folders.documents;
     request.proposedName = std::filesystem::path(app.view.text("章节名称").toUtf8());
     request.filter = dialog.filter;
     request.defaultExtension = dialog.defaultExtension;

@@ -53,6 +53,30 @@ TEST_F(Backup, everyEditIsCopiedBesideTheProgram)
     EXPECT_TRUE(t.ui.messages.empty());
 }
 
+// An installed program keeps settings, what it writes and the user's documents apart: the
+// backup goes to the data folder, the dialogs start in the documents folder, and nothing but
+// setting.ini lands in the settings folder.
+TEST_F(Backup, separateFolders_backupInDataFolder_dialogsStartInDocuments)
+{
+    TempDir data;
+    TempDir documents;
+    t.app->folders.data = data.path();
+    t.app->folders.documents = documents.path();
+    t.start();
+    t.view().userClick("打开按钮");  // cancelled
+    ASSERT_EQ(t.ui.openRequests.size(), 1u);
+    EXPECT_EQ(t.ui.openRequests[0].initialDirectory, documents.path());
+
+    start("第一章");
+    type(utf8("第一章\r\n天色"));
+    EXPECT_EQ(readBytes(data / "第一章.txt"), utf8("第一章\r\n天色").bytes());
+    EXPECT_TRUE(textFilesIn(dir()).empty());
+    t.view().userClick("开始书写按钮");  // "立刻保存": the save dialog, cancelled
+    ASSERT_EQ(t.ui.saveRequests.size(), 1u);
+    EXPECT_EQ(t.ui.saveRequests[0].initialDirectory, documents.path());
+    EXPECT_TRUE(fs::exists(dir() / "setting.ini"));
+}
+
 TEST_F(Backup, uncheckedBox_writesNothing)
 {
     start("第一章");

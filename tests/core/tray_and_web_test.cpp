@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
+#include <vector>
 
 namespace penlark::test {
 namespace {
@@ -60,21 +60,29 @@ TEST(TrayAndWeb, pinTutorial_explainsHowToPin)
     EXPECT_EQ(t.ui.messages[0].title, "Penlark"_gb);
 }
 
-TEST(TrayAndWeb, webButtons_openTheirAddressesAndNothingElse)
+TEST(TrayAndWeb, webAndChatButtons_openSectionsOfTheShippedHelpPage)
 {
     TestApp t;
+    t.app->folders.help = "/usr/share/penlark/help";
     for (const char* button : {"手写查字按钮", "世界历史按钮", "打开音乐电台按钮", "官方博客按钮", "称号说明按钮", "联系作者按钮"})
         t.view().userClick(button);
 
-    ASSERT_EQ(t.ui.openedUrls.size(), 6u);
-    EXPECT_EQ(t.ui.openedUrls[0], web::kHandwritingDictionary);
-    EXPECT_TRUE(t.ui.openedUrls[1].ends_with("/%E4%B8%96%E7%95%8C%E5%8E%86%E5%8F%B2"));
-    EXPECT_EQ(t.ui.openedUrls[2], web::kMusicRadio);
-    EXPECT_EQ(t.ui.openedUrls[3], web::kBlog);
-    EXPECT_EQ(t.ui.openedUrls[4], web::kTitlesArticle);
-    EXPECT_TRUE(std::regex_match(t.ui.openedUrls[5], std::regex(R"(tencent://message/\?uin=[1-9][0-9]{4,10})")));
-    for (std::size_t i = 0; i < 5; ++i) EXPECT_TRUE(t.ui.openedUrls[i].starts_with("https://")) << i;
+    const std::vector<std::string> expected = {
+        "file:///usr/share/penlark/help/index.html#web", "file:///usr/share/penlark/help/index.html#web",
+        "file:///usr/share/penlark/help/index.html#web", "file:///usr/share/penlark/help/index.html",
+        "file:///usr/share/penlark/help/index.html#points", "file:///usr/share/penlark/help/index.html#about"};
+    EXPECT_EQ(t.ui.openedUrls, expected);
     EXPECT_TRUE(t.ui.messages.empty());
+}
+
+TEST(TrayAndWeb, helpAddress_encodesTheFolderAsAFileAddress)
+{
+    EXPECT_EQ(helpAddress("/opt/my apps/帮助", "index.html#points"),
+              "file:///opt/my%20apps/%E5%B8%AE%E5%8A%A9/index.html#points");
+    EXPECT_EQ(helpAddress("/a/./b/../help/", web::kBlog), "file:///a/help/index.html");
+    const std::string relative = helpAddress("help", web::kBlog);
+    EXPECT_TRUE(relative.starts_with("file:///")) << relative;
+    EXPECT_TRUE(relative.ends_with("/help/index.html")) << relative;
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 #include "gui_fixture.h"
 #include "gui_main.h"
 #include "platform/qt_convert.h"
+#include "platform/user_folders.h"
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSystemTrayIcon>
@@ -82,9 +84,53 @@ private slots:
     {
         const QStringList filters = qtFilters(
             "——下拉选择文件种类——|*.txt|\r\n文本文档（*.txt）|*.txt|\r\nPenlark文档（*.plk）|*.plk|\r\n音乐文件（*.wav）|*.wav|"_gb);
-        QCOMPARE(filters, QStringList({q("——下拉选择文件种类—— (*.txt)"), q("文本文档（*.txt） (*.txt)"),
-                                       q("Penlark文档（*.plk） (*.plk)"), q("音乐文件（*.wav） (*.wav)")}));
-        QCOMPARE(qtFilters("Penlark录音（*.wav）|*.wav|"_gb), QStringList({q("Penlark录音（*.wav） (*.wav)")}));
+        QCOMPARE(filters, QStringList({q("——下拉选择文件种类—— (*.txt)"), q("文本文档 (*.txt)"),
+                                       q("Penlark文档 (*.plk)"), q("音乐文件 (*.wav)")}));
+        QCOMPARE(qtFilters("Penlark录音（*.wav）|*.wav|"_gb), QStringList({q("Penlark录音 (*.wav)")}));
+        // Only a bracketed pattern goes; other brackets in a description stay.
+        QCOMPARE(qtFilters("文档(草稿)|*.txt;*.plk|"_gb), QStringList({q("文档(草稿) (*.txt *.plk)")}));
+        QCOMPARE(qtFilters("Text (*.txt)|*.txt|"_gb), QStringList({q("Text (*.txt)")}));
+    }
+
+    // Qt's own dialogs and buttons read in Chinese once its translations are loaded: the
+    // overwrite question names 是/否/取消 and its buttons say so.
+    void qtTranslationsGiveChineseButtonsAndDialogs()
+    {
+        QVERIFY2(loadQtChineseTranslations(*QCoreApplication::instance()), "qtbase_zh_CN.qm is not installed");
+        QtUiServices ui;
+        QStringList texts;
+        QTimer::singleShot(50, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr) return;
+            for (auto button : {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel})
+                texts << box->button(button)->text().remove(QLatin1Char('&'));
+            box->button(QMessageBox::Cancel)->click();
+        });
+        QCOMPARE(ui.messageBox("是否覆盖？是/否/取消"_gb, mb::YesNoCancel | mb::IconQuestion, "Penlark"_gb), answer::Cancel);
+        QCOMPARE(texts.size(), 3);
+        QVERIFY2(texts[0].startsWith(q("是")), qPrintable(texts[0]));
+        QVERIFY2(texts[1].startsWith(q("否")), qPrintable(texts[1]));
+        QVERIFY2(texts[2].startsWith(q("取消")), qPrintable(texts[2]));
+
+        // The file dialog's own words: no English label or button is left.
+        QStringList labels;
+        QTimer::singleShot(100, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr) return;
+            for (auto* label : dialog->findChildren<QLabel*>()) labels << label->text();
+            for (auto* button : dialog->findChildren<QPushButton*>()) labels << button->text();
+            dialog->reject();
+        });
+        TempDir folder;
+        FileDialogRequest request;
+        request.initialDirectory = folder.path();
+        request.filter = "文本文档（*.txt）|*.txt|"_gb;
+        QVERIFY(!ui.saveFileDialog(request).has_value());
+        QVERIFY(!labels.isEmpty());
+        for (const QString& text : {QStringLiteral("Look in:"), QStringLiteral("File name:"), QStringLiteral("&Save"),
+                                    QStringLiteral("Cancel"), QStringLiteral("Files of type:")})
+            QVERIFY2(!labels.contains(text), qPrintable(labels.join(QLatin1Char('|'))));
+        QVERIFY2(labels.contains(q("取消")), qPrintable(labels.join(QLatin1Char('|'))));
     }
 
     void saveDialogProposesNameInFolderAndAddsDefaultExtension()
