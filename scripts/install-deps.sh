@@ -7,10 +7,15 @@ packages=(
   qt6-base-dev qt6-multimedia-dev qt6-svg-dev libqt6svg6 qt6-image-formats-plugins
   libicu-dev libpcre2-dev libsndfile1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-wqy-microhei
+  fonts-wqy-microhei qt6-translations-l10n
 )
 if [ "${1:-}" = "--tests" ]; then
   packages+=(xvfb xauth pulseaudio pulseaudio-utils sox)
+  # The package check: building the .deb and trying it out.
+  packages+=(dpkg-dev file desktop-file-utils appstream xdotool)
+fi
+if [ "${1:-}" = "--screenshots" ]; then
+  packages+=(xvfb xauth xdotool imagemagick wkhtmltopdf)
 fi
 
 missing=()

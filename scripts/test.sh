@@ -23,3 +23,7 @@ fi
 
 cd build-test
 ctest --output-on-failure --timeout 600 -j2
+
+# Package check: the .deb made of this build is valid, installs into a scratch root and the
+# program installed there starts.
+bash "$root/scripts/check-package.sh" "$root/build-test"

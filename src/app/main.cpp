@@ -17,6 +17,8 @@ int main(int argc, char* argv[])
     penlark::initPlatformResources();
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setQuitOnLastWindowClosed(true);
+    // Ties the window to its desktop entry, for the taskbar's icon and name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.penlark.Penlark"));
 
     penlark::loadQtChineseTranslations(application);
 
