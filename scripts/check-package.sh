@@ -52,7 +52,8 @@ env -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_DATA_DIRS HOME="$home" ASAN_OPTIO
   xvfb-run "${display[@]}" -s '-screen 0 1280x1024x24' bash -c "bash '$scratch/start.sh' && sleep 2 && test -f '$home/.config/penlark/setting.ini'; s=\$?; kill \$(cat '$scratch/program.pid') 2>/dev/null; exit \$s" \
   && started=1
 [ "$started" = 1 ] || { cat "$scratch/program.log" 2>/dev/null; fail "the installed program did not start, or wrote no settings"; }
-[ -e "$home/setting.ini" ] && fail "setting.ini written into the home folder"
+stray=$(ls "$home")
+[ -z "$stray" ] || fail "written into the top of the home folder: $stray"
 [ "$(ls "$root/usr/bin")" = penlark ] || fail "the program wrote beside itself: $(ls "$root/usr/bin")"
 [ -d "$home/.local/share/penlark" ] || fail "no data folder in ~/.local/share/penlark"
 echo "package check: passed"

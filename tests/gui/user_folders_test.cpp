@@ -97,6 +97,13 @@ private slots:
         QVERIFY(fs::is_empty(prefix / "bin"));
     }
 
+    void builtProgramFindsTheHelpPageBesideIt()
+    {
+        const fs::path program = PENLARK_PROGRAM_DIR;
+        QCOMPARE(str(findHelpFolder(program)), str(program / "help"));
+        QVERIFY(fs::file_size(program / "help" / "index.html") > 1000);
+    }
+
     void helpPageIsFoundInTheDesktopsDataFolders()
     {
         TempDir program;
