@@ -48,7 +48,7 @@ void backUpEditorText(App& app)
     const std::optional<std::filesystem::path> path =
         backupPathFor(app.folders.data, view.text("章节名称"));
     if (!path) return;
-    // A document opened from beside the program under its own title is saved only by the user.
+    // A document opened from the backup folder under its own title is saved only by the user.
     if (!app.state.documentPath.empty() && sameFile(*path, app.state.documentPath)) return;
 
     // A failure (a name the file system refuses, a read-only file) is skipped silently.
