@@ -50,6 +50,7 @@ void onMainWindowCreated(App& app)
 
     const bool whiteText = settings.readValue(kProgram, "文本设置"_gb, "文本颜色"_gb) == "白色"_gb;
     view.setTextColor("编辑框1", whiteText ? 0xFFFFFF : 0x000000);
+    view.setTextColor("章节名称提示", whiteText ? 0xFFFFFF : 0x000000);  // as the colour toggle does
     view.setText("当前颜色标签", whiteText ? "白色"_gb : "黑色"_gb);
 
     const bool statusBarHidden = settings.readValue(kProgram, "软件设置"_gb, "状态栏"_gb) == "隐藏"_gb;

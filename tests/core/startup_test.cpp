@@ -81,6 +81,7 @@ TEST(Startup, restoresSizeColoursStatusBarAutoBackupAndChoices)
     EXPECT_EQ(view.backColor("MainWindow"), 255);
     EXPECT_EQ(view.backColor("编辑框1"), 255);
     EXPECT_EQ(view.textColor("编辑框1"), 0x000000);
+    EXPECT_EQ(view.textColor("章节名称提示"), 0x000000) << "the title's caption follows the text colour";
     EXPECT_EQ(view.text("当前颜色标签"), "黑色"_gb);
     EXPECT_EQ(view.selectedIndex("按钮类型"), 1);
     EXPECT_EQ(view.selectedIndex("提示类型"), 2);
