@@ -4,6 +4,7 @@
 #include "app/day_stamp.h"
 #include "look/colours.h"
 #include "view/settings_panel.h"
+#include "view/window_placement.h"
 #include "writing/diary_mode.h"
 #include "writing/document_opening.h"
 #include "writing/writing_session.h"
@@ -33,6 +34,7 @@ void onMainWindowCreated(App& app)
         const std::int32_t width = settings.readNumber(kProgram, "软件设置"_gb, "宽度"_gb);
         view.setHeight("MainWindow", height);
         view.setWidth("MainWindow", width);
+        restoreWindowPlacement(app);
     } else {
         settings.writeValue(kProgram, "文本设置"_gb, "文本颜色"_gb, "白色"_gb);
         view.setHeight("MainWindow", 838);
@@ -86,6 +88,7 @@ bool onMainWindowDestroying(App& app)
         if (app.state.saveFailed) return true;
     }
 
+    saveWindowPlacement(app);
     app.settings.setAttributes(kProgram, {.readOnly = true, .hidden = true, .system = true});
     app.ui.setTrayIcon(Picture::None, {});
     return false;

@@ -296,5 +296,38 @@ TEST(Startup, settingFileThatIsAFolderIsAFirstRunWhoseWritesAreLost)
     EXPECT_TRUE(fs::is_directory(t.programDir / "setting.ini"));
 }
 
+TEST(Startup, placementAndMaximisedStateComeBackBesideTheSize)
+{
+    TestApp t;
+    t.start();
+    showWindow(t);
+    EXPECT_EQ(t.view().left("MainWindow"), 50) << "nothing saved yet: the form's place";
+    t.view().userResize(900, 650);
+    t.view().userMove(320, 140);
+    t.view().userChangeWindowState(WindowState::Maximised);
+    t.stop();
+    EXPECT_EQ(t.setting("软件设置", "左边"), "320"_gb);
+    EXPECT_EQ(t.setting("软件设置", "顶边"), "140"_gb);
+    EXPECT_EQ(t.setting("软件设置", "最大化"), "真"_gb);
+    EXPECT_EQ(t.setting("软件设置", "宽度"), "900"_gb) << "the existing keys keep their meaning";
+
+    t.app = std::make_unique<App>(t.settings, t.ui, t.clock, t.files);
+    wireMainWindow(*t.app);
+    t.start();
+    EXPECT_EQ(t.view().left("MainWindow"), 320);
+    EXPECT_EQ(t.view().top("MainWindow"), 140);
+    EXPECT_EQ(t.view().window().windowState, WindowState::Maximised);
+    EXPECT_EQ(t.view().width("MainWindow"), 900);
+
+    // Closed as an ordinary window, it comes back as one.
+    t.view().userChangeWindowState(WindowState::Normal);
+    t.stop();
+    EXPECT_EQ(t.setting("软件设置", "最大化"), "假"_gb);
+    t.app = std::make_unique<App>(t.settings, t.ui, t.clock, t.files);
+    wireMainWindow(*t.app);
+    t.start();
+    EXPECT_EQ(t.view().window().windowState, WindowState::Normal);
+}
+
 } // namespace
 } // namespace penlark::test
