@@ -2,8 +2,10 @@
 
 #include "aids/editor_search.h"
 #include "aids/text_search.h"
+#include "aids/replace_window.h"
 #include "app/app.h"
 #include "view/form_builder.h"
+#include "view/tool_window.h"
 
 namespace penlark {
 
@@ -26,6 +28,7 @@ void wireFindWindow(App& app, View& window)
     });
     window.on(kFindButton, EventKind::Clicked, run(findNextInFindWindow));
     window.on("按钮2", EventKind::Clicked, run(hideFindWindow));
+    window.on(kWindow, EventKind::KeyPressed, [&app](Event& event) { onSearchWindowKey(app, event, hideFindWindow); });
 }
 
 } // namespace
@@ -51,15 +54,24 @@ Form findWindowForm()
 
 void openFindWindow(App& app)
 {
-    if (app.findWindow) {
-        app.findWindow->setVisible(kWindow, true);
-        app.ui.showWindow(*app.findWindow);
-        return;
+    openToolWindow(app, app.findWindow, {findWindowForm, wireFindWindow});
+    // Also when it was open already: the search box, ready to be typed over.
+    app.findWindow->setFocus(kSearchBox);
+    app.findWindow->selectAll(kSearchBox);
+}
+
+void onSearchWindowKey(App& app, Event& event, void (*close)(App&))
+{
+    if (event.key == keys::Escape && event.modifiers == 0) {
+        event.handled = true;
+        close(app);
+    } else if (event.key == keys::F && event.modifiers == keys::Ctrl) {
+        event.handled = true;
+        openFindWindow(app);
+    } else if (event.key == keys::H && event.modifiers == keys::Ctrl) {
+        event.handled = true;
+        openReplaceWindow(app);
     }
-    app.findWindow = std::make_unique<View>(findWindowForm());
-    wireFindWindow(app, *app.findWindow);
-    app.ui.showWindow(*app.findWindow);
-    app.findWindow->raise(kWindow, EventKind::Created);
 }
 
 void onFindWindowCreated(App& app)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "view/control.h"
+#include "view/view.h"
 
 namespace penlark {
 
@@ -10,8 +10,13 @@ struct App;
 Form findWindowForm();
 
 // Ctrl+F and "查找文本 ctrl+F": builds the window on first use and runs its created handler;
-// afterwards only shows and activates it, with its boxes as they were left.
+// afterwards only shows and activates it, with its boxes as they were left. Either way the
+// search box has the focus and its text is selected.
 void openFindWindow(App& app);
+
+// Keys on the find and replace windows: Escape closes the window as its "取消" does; Ctrl+F
+// and Ctrl+H bring up the find or replace window with its search box ready.
+void onSearchWindowKey(App& app, Event& event, void (*close)(App&));
 
 // Run on the window (App::findWindow).
 // Created: the last searched text, all of it selected.

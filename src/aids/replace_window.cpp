@@ -1,9 +1,11 @@
 #include "aids/replace_window.h"
 
 #include "aids/editor_search.h"
+#include "aids/find_window.h"
 #include "aids/text_search.h"
 #include "app/app.h"
 #include "view/form_builder.h"
+#include "view/tool_window.h"
 
 namespace penlark {
 
@@ -30,6 +32,8 @@ void wireReplaceWindow(App& app, View& window)
     window.on("按钮2", EventKind::Clicked, run(replaceSelection));
     window.on("按钮3", EventKind::Clicked, run(replaceAll));
     window.on("按钮4", EventKind::Clicked, run(closeReplaceWindow));
+    window.on(kWindow, EventKind::KeyPressed,
+              [&app](Event& event) { onSearchWindowKey(app, event, closeReplaceWindow); });
 }
 
 } // namespace
@@ -52,14 +56,9 @@ Form replaceWindowForm()
 
 void openReplaceWindow(App& app)
 {
-    if (app.replaceWindow) {
-        app.ui.showWindow(*app.replaceWindow);
-        return;
-    }
-    app.replaceWindow = std::make_unique<View>(replaceWindowForm());
-    wireReplaceWindow(app, *app.replaceWindow);
-    app.ui.showWindow(*app.replaceWindow);
-    app.replaceWindow->raise(kWindow, EventKind::Created);
+    openToolWindow(app, app.replaceWindow, {replaceWindowForm, wireReplaceWindow});
+    app.replaceWindow->setFocus(kSearchBox);
+    app.replaceWindow->selectAll(kSearchBox);
 }
 
 void onReplaceWindowCreated(App& app)

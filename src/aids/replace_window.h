@@ -10,7 +10,8 @@ struct App;
 Form replaceWindowForm();
 
 // Ctrl+H and "替换文本 ctrl+H": builds the window anew when none is open and runs its created
-// handler; an open one is only activated.
+// handler; an open one is only activated. Either way the search box has the focus and its
+// text is selected.
 void openReplaceWindow(App& app);
 
 // Run on the open window (App::replaceWindow).

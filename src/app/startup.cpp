@@ -4,6 +4,7 @@
 #include "app/day_stamp.h"
 #include "look/colours.h"
 #include "view/settings_panel.h"
+#include "view/window_placement.h"
 #include "writing/diary_mode.h"
 #include "writing/document_opening.h"
 #include "writing/writing_session.h"
@@ -33,6 +34,7 @@ void onMainWindowCreated(App& app)
         const std::int32_t width = settings.readNumber(kProgram, "软件设置"_gb, "宽度"_gb);
         view.setHeight("MainWindow", height);
         view.setWidth("MainWindow", width);
+        restoreWindowPlacement(app);
     } else {
         settings.writeValue(kProgram, "文本设置"_gb, "文本颜色"_gb, "白色"_gb);
         view.setHeight("MainWindow", 838);
@@ -50,6 +52,7 @@ void onMainWindowCreated(App& app)
 
     const bool whiteText = settings.readValue(kProgram, "文本设置"_gb, "文本颜色"_gb) == "白色"_gb;
     view.setTextColor("编辑框1", whiteText ? 0xFFFFFF : 0x000000);
+    view.setTextColor("章节名称提示", whiteText ? 0xFFFFFF : 0x000000);  // as the colour toggle does
     view.setText("当前颜色标签", whiteText ? "白色"_gb : "黑色"_gb);
 
     const bool statusBarHidden = settings.readValue(kProgram, "软件设置"_gb, "状态栏"_gb) == "隐藏"_gb;
@@ -85,6 +88,7 @@ bool onMainWindowDestroying(App& app)
         if (app.state.saveFailed) return true;
     }
 
+    saveWindowPlacement(app);
     app.settings.setAttributes(kProgram, {.readOnly = true, .hidden = true, .system = true});
     app.ui.setTrayIcon(Picture::None, {});
     return false;

@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "cloak/folder_cloak.h"
 #include "view/form_builder.h"
+#include "view/tool_window.h"
 
 namespace penlark {
 
@@ -90,24 +91,16 @@ Form cloakWindowForm()
     return form.build();
 }
 
-void openCloakWindow(App& app)
-{
-    if (app.cloakWindow && app.cloakWindow->visible(kWindow)) {
-        app.ui.showWindow(*app.cloakWindow);
-        return;
-    }
-    // None open (or the last one was closed): start again from the form.
-    app.cloakWindow = std::make_unique<View>(cloakWindowForm());
-    wireCloakWindow(app, *app.cloakWindow);
-    app.ui.showWindow(*app.cloakWindow);
-    app.cloakWindow->raise(kWindow, EventKind::Created);
-}
+void openCloakWindow(App& app) { openToolWindow(app, app.cloakWindow, {cloakWindowForm, wireCloakWindow}); }
 
 void closeCloakWindow(App& app)
 {
+    // As the replace window: the binding lets go of the model at once, so the model may go
+    // inside its own close handler; the next opening starts again from the form.
     View& window = *app.cloakWindow;
     window.setVisible(kWindow, false);
     app.ui.hideWindow(window, true);
+    app.cloakWindow.reset();
 }
 
 void onCloakWindowCreated(App& app)

@@ -3,6 +3,7 @@
 #include "platform/form_widgets.h"
 #include "platform/key_codes.h"
 #include "platform/qt_convert.h"
+#include "platform/update_guard.h"
 #include "text/editor_positions.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -32,21 +33,6 @@ void initPlatformResources() { initAssets(); }
 
 namespace {
 
-// The smallest window a person can still use; a saved size below it is raised to it.
-constexpr int kUsableWidth = 480;
-constexpr int kUsableHeight = 320;
-
-class UpdateGuard {
-public:
-    explicit UpdateGuard(int& depth) : depth_(depth) { ++depth_; }
-    ~UpdateGuard() { --depth_; }
-    UpdateGuard(const UpdateGuard&) = delete;
-    UpdateGuard& operator=(const UpdateGuard&) = delete;
-
-private:
-    int& depth_;
-};
-
 QString widgetText(const GbText& text)
 {
     const std::u16string utf16 = widgetTextOf(text);
@@ -59,58 +45,7 @@ GbText modelText(const QString& text)
                                             static_cast<std::size_t>(text.size())));
 }
 
-void setRole(QWidget* widget, QPalette::ColorRole role, Color colour)
-{
-    if (colour == kNoColor) return;
-    QPalette palette = widget->palette();
-    palette.setColor(role, toQColor(colour));  // every colour group, the disabled one too
-    widget->setPalette(palette);
-}
-
 } // namespace
-
-FormWindow::FormWindow(FormBinding& binding, QWidget* owner)
-    : QWidget(owner, owner != nullptr ? Qt::Window | Qt::Tool : Qt::Window), binding_(binding)
-{
-}
-
-void FormWindow::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    binding_.windowResized(size());
-}
-
-void FormWindow::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    binding_.windowShown();
-}
-
-void FormWindow::closeEvent(QCloseEvent* event)
-{
-    if (binding_.windowClosing()) {
-        event->accept();
-    } else {
-        event->ignore();
-    }
-}
-
-void FormWindow::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange) binding_.windowStateChanged();
-}
-
-void FormWindow::dragEnterEvent(QDragEnterEvent* event)
-{
-    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
-}
-
-void FormWindow::dropEvent(QDropEvent* event)
-{
-    binding_.filesDropped(event->mimeData()->urls());
-    event->acceptProposedAction();
-}
 
 FormBinding::FormBinding(View& view, QWidget* owner) : view_(view), main_(owner == nullptr)
 {
@@ -144,141 +79,6 @@ QWidget* FormBinding::widget(std::string_view name) const
 {
     const auto found = widgets_.find(std::string(name));
     return found == widgets_.end() ? nullptr : found->second;
-}
-
-void FormBinding::build()
-{
-    UpdateGuard guard(updating_);
-    const Control& frame = view_.window();
-    widgets_[frame.name] = window_;
-    window_->setAutoFillBackground(true);
-    window_->setAcceptDrops(main_);
-
-    for (const Control& control : view_.controls()) {
-        if (&control == &frame) continue;
-        if (control.kind == ControlKind::Timer) {
-            auto* timer = new QTimer(this);
-            timers_[control.name] = timer;
-            connect(timer, &QTimer::timeout, this, [this, name = control.name] { view_.timerFired(name); });
-            apply(control, Property::Interval);
-            continue;
-        }
-        QWidget* created = create(control);
-        if (created == nullptr) continue;  // dialogs, drop target, audio: no widget of their own
-        widgets_[control.name] = created;
-        created->setObjectName(QString::fromStdString(control.name));
-        applyAll(control);
-        connectSignals(control, created);
-    }
-
-    // A caption's "&" marks the key that jumps to the box after it.
-    const auto& controls = view_.controls();
-    for (std::size_t i = 0; i + 1 < controls.size(); ++i) {
-        auto* label = qobject_cast<QLabel*>(widget(controls[i].name));
-        if (label == nullptr || controls[i].text.bytes().find('&') == std::string::npos) continue;
-        if (QWidget* next = widget(controls[i + 1].name); next != nullptr) label->setBuddy(next);
-    }
-
-    applyAll(frame);
-    window_->move(frame.left, frame.top);
-    applyWindowSize(frame);
-}
-
-QWidget* FormBinding::parentWidgetOf(const Control& control)
-{
-    if (control.parent.empty() || control.parent == view_.windowName()) return window_;
-    if (control.page >= 0) {
-        auto& pages = tabPages_[control.parent];
-        if (control.page < static_cast<int>(pages.size())) return pages[static_cast<std::size_t>(control.page)];
-    }
-    QWidget* parent = widget(control.parent);
-    return parent != nullptr ? parent : window_.data();
-}
-
-QWidget* FormBinding::create(const Control& control)
-{
-    QWidget* parent = parentWidgetOf(control);
-    switch (control.kind) {
-    case ControlKind::EditBox: {
-        if (control.multiLine) {
-            auto* edit = new QPlainTextEdit(parent);
-            edit->setVerticalScrollBarPolicy(control.verticalScrollBar ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-            edit->setReadOnly(control.readOnly);
-            edit->setAcceptDrops(false);  // files dropped on the editor go to the window
-            if (!control.border) edit->setFrameShape(QFrame::NoFrame);
-            if (control.ibeamCursor) edit->viewport()->setCursor(Qt::IBeamCursor);
-            return edit;
-        }
-        auto* line = new QLineEdit(parent);
-        line->setReadOnly(control.readOnly);
-        line->setFrame(control.border || control.sunken);
-        line->setAcceptDrops(false);
-        if (control.integerInput) {
-            line->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[-0-9]*")), line));
-        }
-        return line;
-    }
-    case ControlKind::FlatButton: return new FlatButton(parent);
-    case ControlKind::PushButton: return new QPushButton(parent);
-    case ControlKind::Label: {
-        auto* label = new QLabel(parent);
-        label->setTextFormat(Qt::PlainText);
-        label->setWordWrap(control.wordWrap);
-        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        return label;
-    }
-    case ControlKind::GroupBox: {
-        auto* box = new QGroupBox(parent);
-        box->setAutoFillBackground(true);
-        return box;
-    }
-    case ControlKind::CheckBox: return new QCheckBox(parent);
-    case ControlKind::RadioButton: {
-        auto* radio = new QRadioButton(parent);
-        radio->setAutoExclusive(true);
-        return radio;
-    }
-    case ControlKind::ComboBox: return new QComboBox(parent);
-    case ControlKind::ColorPicker: return new ColourSwatch(parent);
-    case ControlKind::PictureBox: return new PictureBox(parent);
-    case ControlKind::TabControl: {
-        auto* tabs = new QTabWidget(parent);
-        auto& pages = tabPages_[control.name];
-        for (const GbText& caption : control.items) {
-            auto* page = new QWidget(tabs);
-            page->setAutoFillBackground(true);
-            page->setPalette(QPalette(Qt::white));
-            tabs->addTab(page, toQString(caption));
-            pages.push_back(page);
-        }
-        return tabs;
-    }
-    case ControlKind::ListView: return new QListWidget(parent);
-    case ControlKind::StatusBar: return new StatusBarWidget(parent);
-    case ControlKind::Window:
-    case ControlKind::Timer:
-    case ControlKind::OpenFileDialog:
-    case ControlKind::SaveFileDialog:
-    case ControlKind::DropTarget:
-    case ControlKind::AudioPlayer:
-    case ControlKind::AudioRecorder: break;
-    }
-    return nullptr;
-}
-
-void FormBinding::applyAll(const Control& control)
-{
-    for (Property property :
-         {Property::Font, Property::Geometry, Property::Text, Property::Caption, Property::BackColor,
-          Property::TextColor, Property::Alignment, Property::Checked, Property::Items, Property::SelectedIndex,
-          Property::Picture, Property::ButtonColors, Property::SelectedColor, Property::StatusPanels,
-          Property::Enabled, Property::Visible}) {
-        apply(control, property);
-    }
-    if (QWidget* target = widget(control.name); target != nullptr && !control.tooltip.empty()) {
-        target->setToolTip(toQString(control.tooltip));
-    }
-    if (control.kind == ControlKind::Window) window_->setWindowIcon(iconOf(control.picture));
 }
 
 void FormBinding::propertyChanged(const Control& control, Property property)
@@ -416,47 +216,6 @@ void FormBinding::apply(const Control& control, Property property)
         break;
     case Property::Focus: target->setFocus(Qt::OtherFocusReason); break;
     case Property::Interval: break;
-    }
-}
-
-void FormBinding::applyWindowSize(const Control& frame)
-{
-    // The model keeps the size as set; the real window never goes below a usable size nor
-    // beyond the screen, and reports the size it really took as a size change.
-    QSize wanted(frame.width, frame.height);
-    window_->setWindowTitle(toQString(frame.text));
-    if (!main_) {
-        // The small tool windows keep their form's size.
-        window_->resize(wanted.expandedTo(QSize(1, 1)));
-        return;
-    }
-    QSize usable = wanted.expandedTo(QSize(kUsableWidth, kUsableHeight));
-    if (const QScreen* screen = window_->screen() != nullptr ? window_->screen() : QGuiApplication::primaryScreen()) {
-        usable = usable.boundedTo(screen->availableGeometry().size().expandedTo(QSize(kUsableWidth, kUsableHeight)));
-    }
-    if (window_->size() != usable) window_->resize(usable);
-    if (usable != wanted) {
-        QTimer::singleShot(0, this, [this] { windowResized(window_->size()); });
-    }
-}
-
-void FormBinding::applyColours(const Control& control)
-{
-    QWidget* target = widget(control.name);
-    switch (control.kind) {
-    case ControlKind::Window:
-    case ControlKind::GroupBox:
-        setRole(target, QPalette::Window, control.backColor);
-        setRole(target, QPalette::WindowText, control.textColor);
-        break;
-    case ControlKind::EditBox:
-        setRole(target, QPalette::Base, control.backColor);
-        setRole(target, QPalette::Text, control.textColor);
-        break;
-    case ControlKind::Label:
-    case ControlKind::CheckBox:
-    case ControlKind::RadioButton: setRole(target, QPalette::WindowText, control.textColor); break;
-    default: break;
     }
 }
 
@@ -613,68 +372,6 @@ bool FormBinding::eventFilter(QObject* watched, QEvent* event)
         return false;
     default: return false;
     }
-}
-
-void FormBinding::windowShown()
-{
-    // A window's first appearance reports its size, as the window system does when it is
-    // first shown, so the layout runs even when the saved size equals the built one.
-    if (shown_ || !main_) return;
-    shown_ = true;
-    UpdateGuard guard(updating_);
-    view_.raise(view_.windowName(), EventKind::SizeChanged);
-}
-
-void FormBinding::windowResized(QSize size)
-{
-    if (updating_ > 0 || destroyed_) return;
-    const Control& frame = view_.window();
-    if (frame.width == size.width() && frame.height == size.height()) return;
-    UpdateGuard guard(updating_);
-    view_.userResize(size.width(), size.height());
-}
-
-bool FormBinding::windowClosing()
-{
-    if (main_) {
-        // The main window: closing cannot be refused; the handler runs once.
-        if (!destroyed_) {
-            destroyed_ = true;
-            UpdateGuard guard(updating_);
-            Event event;
-            event.kind = EventKind::Destroying;
-            event.control = view_.windowName();
-            view_.raise(event);
-            // A save that could not be written keeps the window, and the text, open.
-            if (event.handled) destroyed_ = false;
-        }
-        return destroyed_;
-    }
-    if (view_.hasHandler(view_.windowName(), EventKind::CloseRequested)) {
-        UpdateGuard guard(updating_);
-        view_.raise(view_.windowName(), EventKind::CloseRequested);
-        return false;  // the handler hides or destroys the window itself
-    }
-    return true;
-}
-
-void FormBinding::windowStateChanged()
-{
-    const Qt::WindowStates state = window_->windowState();
-    view_.userChangeWindowState(state & Qt::WindowMinimized   ? WindowState::Minimised
-                                : state & Qt::WindowMaximized ? WindowState::Maximised
-                                                              : WindowState::Normal);
-}
-
-void FormBinding::filesDropped(const QList<QUrl>& urls)
-{
-    std::vector<std::filesystem::path> paths;
-    for (const QUrl& url : urls) {
-        if (url.isLocalFile()) paths.push_back(pathFromQString(url.toLocalFile()));
-    }
-    if (paths.empty()) return;
-    UpdateGuard guard(updating_);
-    view_.userDropFiles(std::move(paths));
 }
 
 } // namespace penlark

@@ -28,6 +28,8 @@ protected:
     void changeEvent(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     FormBinding& binding_;
@@ -64,6 +66,9 @@ public:
     bool windowClosing();
     void windowStateChanged();
     void filesDropped(const QList<QUrl>& urls);
+    // A key none of the window's controls took; true when the window's handler took it.
+    bool windowKey(QKeyEvent* event);
+    void windowMoved();
 
     // Destroying the main window: whoever closes it last runs this once.
     bool destroyed() const { return destroyed_; }
@@ -78,6 +83,8 @@ private:
     void applyAll(const Control& control);
     void apply(const Control& control, Property property);
     void applyWindowSize(const Control& window);
+    // Keeps the main window on a screen it can be seen on, frame included.
+    void fitOnScreen();
     void applyColours(const Control& control);
     void applyText(const Control& control, QWidget* widget);
     void applySelection(const Control& control, QWidget* widget);

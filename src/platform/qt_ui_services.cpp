@@ -12,11 +12,14 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSystemTrayIcon>
 #include <QUrl>
 
 #include <pwd.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 namespace penlark {
 
@@ -180,10 +183,30 @@ GbText QtUiServices::currentUserName()
     return GbText::fromUtf8(qEnvironmentVariable("USER").toStdString());
 }
 
+namespace {
+// A small window comes up over the middle of the main window, inside the screen.
+void centreOver(QWidget* widget, const QWidget* owner)
+{
+    if (owner == nullptr) return;
+    const QRect over = owner->frameGeometry();
+    QRect placed(QPoint(), widget->frameGeometry().size());
+    placed.moveCenter(over.center());
+    if (const QScreen* screen = owner->screen()) {
+        const QRect area = screen->availableGeometry();
+        placed.moveLeft(std::max(area.left(), std::min(placed.left(), area.right() + 1 - placed.width())));
+        placed.moveTop(std::max(area.top(), std::min(placed.top(), area.bottom() + 1 - placed.height())));
+    }
+    widget->move(placed.topLeft());
+}
+} // namespace
+
 void QtUiServices::showWindow(View& window)
 {
     auto& binding = windows_[&window];
-    if (!binding) binding = std::make_unique<FormBinding>(window, mainWindow_);
+    if (!binding) {
+        binding = std::make_unique<FormBinding>(window, mainWindow_);
+        if (binding->window() != nullptr) centreOver(binding->window(), mainWindow_);
+    }
     QWidget* widget = binding->window();
     if (widget == nullptr) return;
     if (widget->isMinimized()) widget->showNormal();

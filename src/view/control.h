@@ -90,6 +90,7 @@ struct Control {
     int interval = 0;
     Color selectedColor = 0;
     WindowState windowState = WindowState::Normal;
+    int minWidth = 0, minHeight = 0;  // a window's smallest usable client area; 0: no limit
     bool topMost = false;
     std::vector<StatusPanel> panels;
 

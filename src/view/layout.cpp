@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 
 namespace penlark {
 
@@ -14,6 +15,30 @@ int truncated(double value)
 {
     return static_cast<int>(std::clamp(value, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
 }
+// The toolbar as the form places it: the title box, then what sits right of it.
+constexpr int kTitleWidth = 451;
+constexpr int kNarrowestTitle = 160;
+constexpr int kToolbarRight = 836 + 6;  // the settings picture's right edge and a margin
+struct ToolbarControl {
+    const char* name;
+    int left;
+};
+constexpr ToolbarControl kRightOfTitle[] = {{"开始书写按钮", 587}, {"写日记", 681}, {"录音按钮", 783}, {"设置按钮", 812}};
+
+void fitToolbar(MainView& view, int width)
+{
+    const std::int64_t shortfall = std::max<std::int64_t>(0, std::int64_t{kToolbarRight} - width);
+    const int titleWidth = static_cast<int>(std::max<std::int64_t>(kNarrowestTitle, kTitleWidth - shortfall));
+    if (view.width("章节名称") != titleWidth) view.setWidth("章节名称", titleWidth);
+    for (const ToolbarControl& control : kRightOfTitle) {
+        const int left = control.left - (kTitleWidth - titleWidth);
+        if (view.left(control.name) != left) view.setLeft(control.name, left);
+    }
+}
+
+static_assert(kToolbarRight - (kTitleWidth - kNarrowestTitle) <= kMinimumWindowWidth,
+              "the smallest window holds the narrowest toolbar");
+
 } // namespace
 
 void layoutMainWindow(App& app)
@@ -34,6 +59,7 @@ void layoutMainWindow(App& app)
     const bool statusBarHidden =
         app.settings.readValue(SettingsLocation::ProgramDirectory, "软件设置"_gb, "状态栏"_gb) == "隐藏"_gb;
     view.setHeight("编辑框1", truncated(height - (statusBarHidden ? 80 : 100)));
+    fitToolbar(view, view.width("MainWindow"));
 }
 
 } // namespace penlark

@@ -2,6 +2,7 @@
 
 #include "view/content.h"
 #include "view/form_builder.h"
+#include "view/layout.h"
 
 namespace penlark {
 
@@ -291,6 +292,8 @@ Form mainWindowForm()
     window.left = 50;
     window.top = 50;
     window.picture = Picture::ProgramIcon;
+    window.minWidth = kMinimumWindowWidth;
+    window.minHeight = kMinimumWindowHeight;
     toolbarAndEditor(builder);
     wavPlayerPanel(builder);
     settingsPanel(builder);

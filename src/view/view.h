@@ -58,6 +58,7 @@ enum class EventKind {
 // Windows virtual-key codes are the key vocabulary; modifiers add Ctrl 1, Shift 2, Alt 4.
 namespace keys {
 constexpr int Enter = 13;
+constexpr int Escape = 27;
 constexpr int A = 65;
 constexpr int F = 70;
 constexpr int H = 72;
@@ -214,6 +215,8 @@ public:
     void userPickColor(std::string_view name, Color value);
     void userResize(int outerWidth, int outerHeight);
     void userChangeWindowState(WindowState state);
+    // The window was moved; no event, as the form has none for it.
+    void userMove(int left, int top);
     void userFocus(std::string_view name);
     void userLeaveFocus(std::string_view name);
     bool userKey(std::string_view name, int key, int modifiers);

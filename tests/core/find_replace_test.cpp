@@ -491,5 +491,49 @@ TEST_F(ReplaceTest, closingDestroysIt_andReopeningShowsTheLastSearchedText)
     EXPECT_EQ(w().text("编辑框1"), "b"_gb);
 }
 
+TEST_F(ReplaceTest, keysOnTheSearchWindows_focusTheSearchBoxSelectedOrClose)
+{
+    editor("abc abc"_gb);
+    open();
+    w().userEditText("编辑框1", "ab"_gb);
+    w().userSelect("编辑框1", 2, 0);
+    t.view().setFocus(kEditor);
+
+    // Ctrl+F again, from the editor or on the window itself: the search box, all selected.
+    for (const bool onWindow : {false, true}) {
+        if (onWindow) {
+            EXPECT_TRUE(w().userKey("FindWindow", keys::F, keys::Ctrl));
+        } else {
+            open();
+        }
+        EXPECT_EQ(w().focused(), "编辑框1");
+        EXPECT_EQ(w().selStart("编辑框1"), 0);
+        EXPECT_EQ(w().selLength("编辑框1"), 2);
+    }
+
+    // Ctrl+H on the find window brings up the replace window, its search box ready.
+    t.state().lastSearchText = "abc"_gb;
+    EXPECT_TRUE(w().userKey("FindWindow", keys::H, keys::Ctrl));
+    ASSERT_TRUE(t.app->replaceWindow);
+    EXPECT_EQ(r().focused(), "编辑框1");
+    EXPECT_EQ(r().selLength("编辑框1"), 3);
+    r().userSelect("编辑框1", 1, 0);
+    EXPECT_TRUE(r().userKey("ReplaceWindow", keys::H, keys::Ctrl));
+    EXPECT_EQ(r().selLength("编辑框1"), 3);
+
+    // Other keys are left to the window's controls.
+    EXPECT_FALSE(r().userKey("ReplaceWindow", keys::F, 0));
+    EXPECT_FALSE(r().userKey("ReplaceWindow", keys::Escape, keys::Shift));
+    ASSERT_TRUE(t.app->replaceWindow);
+
+    // Escape closes each as its "取消" does: the replace window goes, the find window hides.
+    w().userEditText("编辑框1", "unsearched"_gb);
+    EXPECT_TRUE(r().userKey("ReplaceWindow", keys::Escape, 0));
+    EXPECT_FALSE(t.app->replaceWindow);
+    EXPECT_TRUE(w().userKey("FindWindow", keys::Escape, 0));
+    EXPECT_FALSE(w().visible("FindWindow"));
+    EXPECT_EQ(w().text("编辑框1"), "abc"_gb);
+}
+
 } // namespace
 } // namespace penlark::test

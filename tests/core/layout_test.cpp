@@ -127,5 +127,46 @@ TEST_F(Layout, absurdSizesAreLaidOutWithoutOverflow)
     EXPECT_EQ(view.left("关于"), 500000000 - 296);
 }
 
+TEST_F(Layout, narrowWindowShortensTheTitleBoxSoTheToolbarStaysInside)
+{
+    struct Case {
+        int width;
+        int titleWidth;  // the buttons and pictures move left by what the title box gives up
+    };
+    for (const Case c : {Case{1119, 451}, Case{842, 451}, Case{841, 450}, Case{800, 409}, Case{600, 209},
+                         Case{551, 160}, Case{300, 160}, Case{INT_MIN, 160}}) {
+        view.userResize(c.width, 838);
+        const int shift = 451 - c.titleWidth;
+        EXPECT_EQ(view.width("章节名称"), c.titleWidth) << c.width;
+        EXPECT_EQ(view.left("章节名称"), 130) << c.width;
+        EXPECT_EQ(view.left("开始书写按钮"), 587 - shift) << c.width;
+        EXPECT_EQ(view.left("写日记"), 681 - shift) << c.width;
+        EXPECT_EQ(view.left("录音按钮"), 783 - shift) << c.width;
+        EXPECT_EQ(view.left("设置按钮"), 812 - shift) << c.width;
+    }
+    // From the smallest window up, the settings picture ends inside it.
+    for (int width = kMinimumWindowWidth; width < 1000; width += 7) {
+        view.userResize(width, 838);
+        EXPECT_LE(view.left("设置按钮") + view.width("设置按钮"), width - 4) << width;
+    }
+    // Wide again, the toolbar is as the form has it.
+    view.userResize(1119, 838);
+    EXPECT_EQ(view.left("设置按钮"), 812);
+}
+
+TEST(LayoutLimits, smallestWindowHoldsTheSettingsPanelBetweenToolbarAndStatusBar)
+{
+    TestApp t;
+    t.start();
+    MainView& view = t.view();
+    EXPECT_EQ(view.window().minWidth, kMinimumWindowWidth);
+    EXPECT_EQ(view.window().minHeight, kMinimumWindowHeight);
+    view.userResize(kMinimumWindowWidth, kMinimumWindowHeight);
+    EXPECT_GE(view.left("关于"), 0);
+    EXPECT_LE(view.left("关于") + view.width("关于"), kMinimumWindowWidth);
+    EXPECT_GE(view.top("关于"), 40) << "below the toolbar";
+    EXPECT_LE(view.top("关于") + view.height("关于"), view.top("状态条1")) << "above the status bar";
+}
+
 } // namespace
 } // namespace penlark::test

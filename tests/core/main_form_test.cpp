@@ -420,11 +420,16 @@ std::vector<std::string> linesOf(const GbText& text)
 }
 
 // "N、" at the start of a line.
-bool numbered(const std::string& line)
+// Every line is one whole tip that starts with its own number, counted from 1 without a gap
+// or a restart, and has something after the number.
+void expectNumberedInOrder(const std::vector<std::string>& lines)
 {
-    std::size_t digits = 0;
-    while (digits < line.size() && line[digits] >= '0' && line[digits] <= '9') ++digits;
-    return digits > 0 && line.compare(digits, 2, "、"_gb.bytes()) == 0;
+    const std::string mark = "、"_gb.bytes();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string number = std::to_string(i + 1);
+        EXPECT_TRUE(lines[i].starts_with(number + mark)) << "line " << i + 1 << ": " << GbText::fromBytes(lines[i]);
+        EXPECT_GT(lines[i].size(), number.size() + mark.size() + 2) << "line " << i + 1 << " is empty";
+    }
 }
 
 // Every line break is CR LF, there is no lone CR or LF, and the text ends without one.
@@ -462,25 +467,15 @@ TEST(MainFormContent, welcomeTextIsExactlyAsGiven)
     EXPECT_EQ(welcomeText().size(), 403u);
 }
 
-TEST(MainFormContent, geographyTipsAreNumberedLinesButTwoContinuations)
+TEST(MainFormContent, geographyTipsAreWholeTipsNumberedInOrder)
 {
     MainView view;
     const GbText& tips = view.text("中国地理历史");
     EXPECT_EQ(tips, geographyHistoryTips());
     expectCrLfLines(tips);
     const std::vector<std::string> lines = linesOf(tips);
-    ASSERT_GT(lines.size(), 20u);
-    EXPECT_TRUE(numbered(lines.front()));
-    EXPECT_TRUE(lines.front().starts_with("1、"_gb.bytes()));
-    int continuations = 0;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        EXPECT_FALSE(lines[i].empty()) << "line " << i;
-        if (!numbered(lines[i])) {
-            ++continuations;
-            EXPECT_GT(i, 0u) << "the first line continues nothing";
-        }
-    }
-    EXPECT_EQ(continuations, 2);
+    ASSERT_GT(lines.size(), 100u);
+    expectNumberedInOrder(lines);
 }
 
 TEST(MainFormContent, everyQuotationEndsWithItsAuthor)
@@ -492,16 +487,14 @@ TEST(MainFormContent, everyQuotationEndsWithItsAuthor)
     const std::vector<std::string> lines = linesOf(quotes);
     ASSERT_GT(lines.size(), 20u);
     EXPECT_TRUE(lines.front().starts_with("1、"_gb.bytes()));
-    int unnumbered = 0;
+    expectNumberedInOrder(lines);
     const std::string dash = "——"_gb.bytes();
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::size_t at = lines[i].rfind(dash);
         ASSERT_NE(at, std::string::npos) << "line " << i << ": " << GbText::fromBytes(lines[i]);
         EXPECT_GT(at, 0u) << "line " << i;
         EXPECT_GE(lines[i].size() - at - dash.size(), 2u) << "line " << i << " names no author";
-        unnumbered += !numbered(lines[i]);
     }
-    EXPECT_LT(unnumbered, static_cast<int>(lines.size()) / 4);
 }
 
 TEST(MainFormContent, licencePageIsOurOwnOfTheGivenForm)

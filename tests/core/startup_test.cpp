@@ -81,6 +81,7 @@ TEST(Startup, restoresSizeColoursStatusBarAutoBackupAndChoices)
     EXPECT_EQ(view.backColor("MainWindow"), 255);
     EXPECT_EQ(view.backColor("编辑框1"), 255);
     EXPECT_EQ(view.textColor("编辑框1"), 0x000000);
+    EXPECT_EQ(view.textColor("章节名称提示"), 0x000000) << "the title's caption follows the text colour";
     EXPECT_EQ(view.text("当前颜色标签"), "黑色"_gb);
     EXPECT_EQ(view.selectedIndex("按钮类型"), 1);
     EXPECT_EQ(view.selectedIndex("提示类型"), 2);
@@ -293,6 +294,39 @@ TEST(Startup, settingFileThatIsAFolderIsAFirstRunWhoseWritesAreLost)
     EXPECT_EQ(t.view().width("MainWindow"), 1119);
     EXPECT_EQ(t.view().textColor("编辑框1"), 0x000000) << "the first-run colour could not be stored";
     EXPECT_TRUE(fs::is_directory(t.programDir / "setting.ini"));
+}
+
+TEST(Startup, placementAndMaximisedStateComeBackBesideTheSize)
+{
+    TestApp t;
+    t.start();
+    showWindow(t);
+    EXPECT_EQ(t.view().left("MainWindow"), 50) << "nothing saved yet: the form's place";
+    t.view().userResize(900, 650);
+    t.view().userMove(320, 140);
+    t.view().userChangeWindowState(WindowState::Maximised);
+    t.stop();
+    EXPECT_EQ(t.setting("软件设置", "左边"), "320"_gb);
+    EXPECT_EQ(t.setting("软件设置", "顶边"), "140"_gb);
+    EXPECT_EQ(t.setting("软件设置", "最大化"), "真"_gb);
+    EXPECT_EQ(t.setting("软件设置", "宽度"), "900"_gb) << "the existing keys keep their meaning";
+
+    t.app = std::make_unique<App>(t.settings, t.ui, t.clock, t.files);
+    wireMainWindow(*t.app);
+    t.start();
+    EXPECT_EQ(t.view().left("MainWindow"), 320);
+    EXPECT_EQ(t.view().top("MainWindow"), 140);
+    EXPECT_EQ(t.view().window().windowState, WindowState::Maximised);
+    EXPECT_EQ(t.view().width("MainWindow"), 900);
+
+    // Closed as an ordinary window, it comes back as one.
+    t.view().userChangeWindowState(WindowState::Normal);
+    t.stop();
+    EXPECT_EQ(t.setting("软件设置", "最大化"), "假"_gb);
+    t.app = std::make_unique<App>(t.settings, t.ui, t.clock, t.files);
+    wireMainWindow(*t.app);
+    t.start();
+    EXPECT_EQ(t.view().window().windowState, WindowState::Normal);
 }
 
 } // namespace
