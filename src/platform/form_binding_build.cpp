@@ -69,6 +69,21 @@ private:
     static constexpr int kArrow = 16;
 };
 
+// The application's style with a group box's caption set in from its edge, clear of the frame.
+class InsetGroupCaption : public QProxyStyle {
+public:
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
+                         const QWidget* widget) const override
+    {
+        QRect rect = QProxyStyle::subControlRect(control, option, part, widget);
+        if (control == CC_GroupBox && part == SC_GroupBoxLabel) rect.translate(kInset, 0);
+        return rect;
+    }
+
+private:
+    static constexpr int kInset = 6;
+};
+
 // Runs its action whenever the watched widget is laid out anew or shown.
 class LayoutWatcher : public QObject {
 public:
@@ -233,6 +248,9 @@ QWidget* FormBinding::create(const Control& control)
     }
     case ControlKind::GroupBox: {
         auto* box = new QGroupBox(parent);
+        auto* inset = new InsetGroupCaption;
+        inset->setParent(box);
+        box->setStyle(inset);
         box->setAutoFillBackground(true);
         return box;
     }

@@ -166,6 +166,9 @@ private slots:
             QVERIFY2(binding != nullptr, launcher);
             problems << clippedControls(**window, *binding);
         }
+        saveScreenshot(gui.widget("wav播放器"), "wav-panel");
+        saveScreenshot(gui.ui.bindingOf(*gui.app->findWindow)->window(), "find-window");
+        saveScreenshot(gui.ui.bindingOf(*gui.app->replaceWindow)->window(), "replace-window");
         gui.app->cloakWindow->setVisible("分组框2", true);
         problems << clippedControls(*gui.app->cloakWindow, *gui.ui.bindingOf(*gui.app->cloakWindow));
         problems.removeDuplicates();
