@@ -27,7 +27,7 @@ namespace penlark {
 
 namespace {
 
-// The application's style with tabs no taller than the form's tab strip.
+// The application's style with tabs no larger than the form's tab strip.
 class CompactTabs : public QProxyStyle {
 public:
     QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
@@ -37,9 +37,16 @@ public:
         if (type == CT_TabBarTab) result.setHeight(std::min(result.height(), kTabHeight));
         return result;
     }
+    // Narrow too, so a page or two more still fits the strip without scroll arrows.
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (metric == PM_TabBarTabHSpace) return kTabPadding;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
 
 private:
     static constexpr int kTabHeight = 21;
+    static constexpr int kTabPadding = 16;
 };
 
 // The application's style with a narrower drop-down arrow, so the form's narrow boxes have
