@@ -1,5 +1,6 @@
 #include "platform/form_binding.h"
 
+#include "platform/caption_fit.h"
 #include "platform/form_widgets.h"
 #include "platform/key_codes.h"
 #include "platform/qt_convert.h"
@@ -86,6 +87,10 @@ void FormBinding::propertyChanged(const Control& control, Property property)
     if (window_.isNull()) return;  // the widgets went with the owner's window
     UpdateGuard guard(updating_);
     apply(control, property);
+    if (property == Property::Text || property == Property::Caption || property == Property::Font ||
+        property == Property::Geometry || property == Property::Items) {
+        if (QWidget* target = widget(control.name); target != nullptr) fitCaption(control, target);
+    }
 }
 
 bool FormBinding::editRequested(const Control& control, int start, int length, const GbText& inserted,
@@ -138,7 +143,19 @@ void FormBinding::apply(const Control& control, Property property)
         if (control.kind == ControlKind::Window) {
             applyWindowSize(control);
         } else {
-            target->setGeometry(control.left, control.top, std::max(control.width, 0), std::max(control.height, 0));
+            const QPoint origin = pageOrigin(control);
+            QRect placed(control.left - origin.x(), control.top - origin.y(), std::max(control.width, 0),
+                         std::max(control.height, 0));
+            // Inside a group box or a page, a control is cut at the edge of what holds it
+            // rather than hiding part of itself (a scroll bar, a frame) beyond it.
+            if (QWidget* holder = target->parentWidget(); holder != nullptr && holder != window_.data()) {
+                if (placed.left() < 0 && control.left >= 0) placed.moveLeft(0);
+                if (placed.top() < 0 && control.top >= 0) placed.moveTop(0);
+                if (placed.left() < holder->width()) {
+                    placed.setWidth(std::min(placed.width(), holder->width() - placed.left()));
+                }
+            }
+            target->setGeometry(placed);
         }
         break;
     case Property::Visible:

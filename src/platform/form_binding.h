@@ -80,6 +80,9 @@ private:
     void build();
     QWidget* create(const Control& control);
     QWidget* parentWidgetOf(const Control& control);
+    // Where a tab page's own origin lies in its tab control: the form places a page's controls
+    // from the tab control's corner, tabs included.
+    QPoint pageOrigin(const Control& control) const;
     void applyAll(const Control& control);
     void apply(const Control& control, Property property);
     void applyWindowSize(const Control& window);

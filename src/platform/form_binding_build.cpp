@@ -2,6 +2,7 @@
 // property applied once.
 #include "platform/form_binding.h"
 
+#include "platform/caption_fit.h"
 #include "platform/form_widgets.h"
 #include "platform/qt_convert.h"
 #include "platform/update_guard.h"
@@ -12,14 +13,99 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+
+#include <algorithm>
+#include <functional>
 
 namespace penlark {
 
 namespace {
+
+// The application's style with tabs no larger than the form's tab strip.
+class CompactTabs : public QProxyStyle {
+public:
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                           const QWidget* widget) const override
+    {
+        QSize result = QProxyStyle::sizeFromContents(type, option, size, widget);
+        if (type == CT_TabBarTab) result.setHeight(std::min(result.height(), kTabHeight));
+        return result;
+    }
+    // Narrow too, so a page or two more still fits the strip without scroll arrows.
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (metric == PM_TabBarTabHSpace) return kTabPadding;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+
+private:
+    static constexpr int kTabHeight = 21;
+    static constexpr int kTabPadding = 16;
+};
+
+// The application's style with a narrower drop-down arrow, so the form's narrow boxes have
+// room for their items.
+class CompactCombo : public QProxyStyle {
+public:
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
+                         const QWidget* widget) const override
+    {
+        const QRect frame = option->rect;
+        if (control == CC_ComboBox && part == SC_ComboBoxArrow) {
+            return QRect(frame.right() - kArrow + 1, frame.top(), kArrow, frame.height());
+        }
+        if (control == CC_ComboBox && part == SC_ComboBoxEditField) {
+            return QRect(frame.left() + 3, frame.top() + 2, frame.width() - kArrow - 4, frame.height() - 4);
+        }
+        return QProxyStyle::subControlRect(control, option, part, widget);
+    }
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                           const QWidget* widget) const override
+    {
+        if (type == CT_ComboBox) return QSize(size.width() + kArrow + 6, size.height() + 4);
+        return QProxyStyle::sizeFromContents(type, option, size, widget);
+    }
+
+private:
+    static constexpr int kArrow = 16;
+};
+
+// The application's style with a group box's caption set in from its edge, clear of the frame.
+class InsetGroupCaption : public QProxyStyle {
+public:
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
+                         const QWidget* widget) const override
+    {
+        QRect rect = QProxyStyle::subControlRect(control, option, part, widget);
+        if (control == CC_GroupBox && part == SC_GroupBoxLabel) rect.translate(kInset, 0);
+        return rect;
+    }
+
+private:
+    static constexpr int kInset = 6;
+};
+
+// Runs its action whenever the watched widget is laid out anew or shown.
+class LayoutWatcher : public QObject {
+public:
+    LayoutWatcher(QObject* watched, std::function<void()> action) : QObject(watched), action_(std::move(action)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Move || event->type() == QEvent::Show) action_();
+        return false;
+    }
+
+private:
+    std::function<void()> action_;
+};
 
 void setRole(QWidget* widget, QPalette::ColorRole role, Color colour)
 {
@@ -53,6 +139,7 @@ void FormBinding::build()
         widgets_[control.name] = created;
         created->setObjectName(QString::fromStdString(control.name));
         applyAll(control);
+        fitCaption(control, created);
         connectSignals(control, created);
     }
 
@@ -64,9 +151,63 @@ void FormBinding::build()
         if (QWidget* next = widget(controls[i + 1].name); next != nullptr) label->setBuddy(next);
     }
 
+    // When the tab control lays its pages out, their controls take their places from its corner.
+    for (auto& [tabsName, pages] : tabPages_) {
+        for (std::size_t page = 0; page < pages.size(); ++page) {
+            auto* watcher = new LayoutWatcher(pages[page], [this, name = tabsName, page = static_cast<int>(page)] {
+                if (detached_) return;
+                UpdateGuard placing(updating_);
+                for (const Control& control : view_.controls()) {
+                    if (control.parent != name || control.page != page) continue;
+                    apply(control, Property::Geometry);
+                    if (QWidget* target = widget(control.name); target != nullptr) fitCaption(control, target);
+                }
+            });
+            pages[page]->installEventFilter(watcher);
+        }
+    }
+
+    // A group box sized anew places its controls anew, so they stay inside it.
+    for (const Control& control : view_.controls()) {
+        if (control.kind != ControlKind::GroupBox) continue;
+        QWidget* box = widget(control.name);
+        if (box == nullptr) continue;
+        box->installEventFilter(new LayoutWatcher(box, [this, name = control.name] {
+            if (detached_) return;
+            UpdateGuard placing(updating_);
+            for (const Control& child : view_.controls()) {
+                if (child.parent != name) continue;
+                apply(child, Property::Geometry);
+                if (QWidget* target = widget(child.name); target != nullptr) fitCaption(child, target);
+            }
+        }));
+    }
+
+    // A group box whose first control lies over its caption does not show it: on the form the
+    // control covers it.
+    for (const Control& control : controls) {
+        auto* box = qobject_cast<QGroupBox*>(widget(control.name));
+        if (box == nullptr) continue;
+        const auto first = std::find_if(controls.begin(), controls.end(),
+                                        [&control](const Control& child) { return child.parent == control.name; });
+        if (first != controls.end() && first->top <= 0 && first->left <= 8 && first->kind == ControlKind::TabControl) {
+            box->setTitle(QString());
+        }
+    }
+
     applyAll(frame);
     window_->move(frame.left, frame.top);
     applyWindowSize(frame);
+}
+
+QPoint FormBinding::pageOrigin(const Control& control) const
+{
+    if (control.page < 0) return {};
+    const auto found = tabPages_.find(control.parent);
+    if (found == tabPages_.end() || control.page >= static_cast<int>(found->second.size())) return {};
+    QWidget* page = found->second[static_cast<std::size_t>(control.page)];
+    QWidget* tabs = widget(control.parent);
+    return tabs != nullptr && tabs->isAncestorOf(page) ? page->mapTo(tabs, QPoint(0, 0)) : QPoint();
 }
 
 QWidget* FormBinding::parentWidgetOf(const Control& control)
@@ -114,6 +255,9 @@ QWidget* FormBinding::create(const Control& control)
     }
     case ControlKind::GroupBox: {
         auto* box = new QGroupBox(parent);
+        auto* inset = new InsetGroupCaption;
+        inset->setParent(box);
+        box->setStyle(inset);
         box->setAutoFillBackground(true);
         return box;
     }
@@ -123,11 +267,21 @@ QWidget* FormBinding::create(const Control& control)
         radio->setAutoExclusive(true);
         return radio;
     }
-    case ControlKind::ComboBox: return new QComboBox(parent);
+    case ControlKind::ComboBox: {
+        auto* combo = new QComboBox(parent);
+        auto* compact = new CompactCombo;
+        compact->setParent(combo);
+        combo->setStyle(compact);
+        return combo;
+    }
     case ControlKind::ColorPicker: return new ColourSwatch(parent);
     case ControlKind::PictureBox: return new PictureBox(parent);
     case ControlKind::TabControl: {
         auto* tabs = new QTabWidget(parent);
+        // Tabs no taller than the form's, so the controls just below them stay clear.
+        auto* compact = new CompactTabs;
+        compact->setParent(tabs);
+        tabs->tabBar()->setStyle(compact);
         auto& pages = tabPages_[control.name];
         for (const GbText& caption : control.items) {
             auto* page = new QWidget(tabs);

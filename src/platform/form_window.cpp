@@ -165,6 +165,7 @@ bool FormBinding::windowClosing()
         // The main window: closing cannot be refused; the handler runs once.
         if (!destroyed_) {
             destroyed_ = true;
+            windowMoved();  // where it stands now is what the shutdown keeps
             UpdateGuard guard(updating_);
             Event event;
             event.kind = EventKind::Destroying;

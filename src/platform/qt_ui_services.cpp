@@ -189,7 +189,10 @@ void centreOver(QWidget* widget, const QWidget* owner)
 {
     if (owner == nullptr) return;
     const QRect over = owner->frameGeometry();
-    QRect placed(QPoint(), widget->frameGeometry().size());
+    // Before it is first shown the window has no frame yet: count the owner's.
+    QSize frame = widget->frameGeometry().size();
+    if (frame == widget->size()) frame += owner->frameGeometry().size() - owner->size();
+    QRect placed(QPoint(), frame);
     placed.moveCenter(over.center());
     if (const QScreen* screen = owner->screen()) {
         const QRect area = screen->availableGeometry();

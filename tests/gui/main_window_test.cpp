@@ -30,6 +30,9 @@ private slots:
                                    control.kind != ControlKind::AudioPlayer && control.kind != ControlKind::AudioRecorder;
             QCOMPARE(widget != nullptr, hasWidget);
             if (widget == nullptr || control.kind == ControlKind::Window) continue;
+            // Inside the settings panel controls take their places once its pages are laid out
+            // (the window fit test looks at them there).
+            if (gui.widget("关于")->isAncestorOf(widget)) continue;
             QVERIFY2(widget->geometry() == QRect(control.left, control.top, std::max(control.width, 0),
                                                  std::max(control.height, 0)),
                      control.name.c_str());
