@@ -1,6 +1,7 @@
 #include "aids/name_generator.h"
 #include "app/app.h"
 #include "app/startup.h"
+#include "history/record_page.h"
 #include "audio/sound_recorder.h"
 #include "audio/wav_player.h"
 #include "cloak/cloak_window.h"
@@ -44,6 +45,7 @@ void wireMainWindow(App& app)
     wireWritingSession(app);
     wireSessionCommands(app);
     wireTextStatistics(app);
+    wireWritingRecord(app);
 }
 
 } // namespace penlark

@@ -58,12 +58,15 @@ enum class EventKind {
 // Windows virtual-key codes are the key vocabulary; modifiers add Ctrl 1, Shift 2, Alt 4.
 namespace keys {
 constexpr int Enter = 13;
+constexpr int Escape = 27;
 constexpr int A = 65;
 constexpr int F = 70;
 constexpr int H = 72;
 constexpr int F1 = 112;
 constexpr int F2 = 113;
 constexpr int F5 = 116;
+constexpr int F9 = 120;
+constexpr int F11 = 122;
 constexpr int F12 = 123;
 constexpr int Ctrl = 1;
 constexpr int Shift = 2;
