@@ -149,9 +149,9 @@ void RecordChart::paintBars(QPainter& painter, const QRect& area)
         dashed.setStyle(Qt::DashLine);
         painter.setPen(dashed);
         painter.drawLine(left, y, right, y);
+        // Its value on the axis, where no bar covers it.
         painter.setPen(kGoal);
-        painter.drawText(QRect(right - 120, y - 13, 120, 12), Qt::AlignRight | Qt::AlignVCenter,
-                         QStringLiteral("目标 ") + count(summary_.goal));
+        painter.drawText(QRect(area.left(), y - 6, 36, 12), Qt::AlignRight | Qt::AlignVCenter, count(summary_.goal));
     }
 }
 
