@@ -22,6 +22,12 @@ constexpr std::int64_t kLargestGoal = 10000000;
 const GbText& section() { return "写作记录"_gb; }
 const GbText& programTitle() { return "Penlark"_gb; }
 
+void fillSettingBoxes(App& app, const WritingRecord& record)
+{
+    app.view.setText("每日目标", textFromInt(record.goal));
+    app.view.setText("专注栏宽", textFromInt(record.columnCharacters));
+}
+
 void loadRecordSettings(App& app)
 {
     WritingRecord& record = *app.record;
@@ -33,6 +39,7 @@ void loadRecordSettings(App& app)
     if (parseIsoDate(app.settings.readValue(kProgram, section(), "目标达成日"_gb).bytes(), noted)) {
         record.goalNotedDay = noted;
     }
+    fillSettingBoxes(app, record);
 }
 
 WritingRecord* recordOf(App& app)
@@ -72,12 +79,6 @@ void tellSetAside(App& app, WritingRecord& record)
                         "\r\n并新建了一份记录。写作不受影响。"_gb;
     app.view.setText("记录提示", "旧记录已另存为 "_gb + GbText::fromUtf8(old->filename().string()));
     app.ui.messageBox(line, mb::Ok | mb::IconWarning, programTitle());
-}
-
-void fillSettingBoxes(App& app, const WritingRecord& record)
-{
-    app.view.setText("每日目标", textFromInt(record.goal));
-    app.view.setText("专注栏宽", textFromInt(record.columnCharacters));
 }
 
 } // namespace
@@ -189,10 +190,12 @@ bool leaveFocusMode(App& app)
 
 void applyRecordSettings(App& app)
 {
+    // Read before the saved settings are first loaded, which also fills the boxes.
+    const std::int64_t goal = intFromText(app.view.text("每日目标"));
+    const int column = intFromText(app.view.text("专注栏宽"));
     WritingRecord* record = recordOf(app);
     if (record == nullptr) return;
-    record->goal = std::clamp<std::int64_t>(intFromText(app.view.text("每日目标")), 0, kLargestGoal);
-    const int column = intFromText(app.view.text("专注栏宽"));
+    record->goal = std::clamp<std::int64_t>(goal, 0, kLargestGoal);
     record->columnCharacters = column > 0 ? std::clamp(column, kNarrowestColumn, kWidestColumn) : kDefaultColumn;
     app.settings.writeNumber(kProgram, section(), "每日目标"_gb, record->goal);
     app.settings.writeNumber(kProgram, section(), "专注栏宽"_gb, record->columnCharacters);

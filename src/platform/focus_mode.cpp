@@ -6,6 +6,7 @@
 #include "platform/qt_convert.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -168,6 +169,13 @@ void FocusMode::keyPressEvent(QKeyEvent* event)
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+void FocusMode::closeEvent(QCloseEvent* event)
+{
+    // Closed by the window manager (Alt+F4): the editor goes home, the window only hides.
+    event->ignore();
+    leaveFocusMode(app_);
 }
 
 bool FocusMode::eventFilter(QObject* watched, QEvent* event)

@@ -336,6 +336,19 @@ TEST_F(Database, aNewerLayout_isSetAsideRatherThanMisread)
     EXPECT_TRUE(store.takeSetAside());
 }
 
+TEST_F(Database, fileRemovedWhileRunning_isMadeAgainAtTheNextWrite)
+{
+    SqliteDayStore store(file, clock);
+    ASSERT_EQ(store.add(oneDay(kSept1, 4), {}), StoreResult::Written);
+    fs::remove(file);
+    fs::remove(file.string() + "-wal");
+    fs::remove(file.string() + "-shm");
+    EXPECT_EQ(store.add(oneDay(kSept1, 6), {}), StoreResult::Written);
+    EXPECT_TRUE(fs::exists(file));
+    SqliteDayStore reader(file, clock);
+    EXPECT_EQ(charactersIn(reader, kSept1), 6);
+}
+
 TEST_F(Database, lockedByAnotherCopy_refusesForNow_thenWrites)
 {
     SqliteDayStore store(file, clock);
