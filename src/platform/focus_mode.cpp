@@ -30,6 +30,7 @@ FocusMode::FocusMode(FormBinding& binding, App& app)
 {
     setWindowTitle(QStringLiteral("Penlark"));
     setAutoFillBackground(true);
+    setFocusPolicy(Qt::StrongFocus);  // F11 and Escape reach it when the editor cannot take keys
     corner_ = new QLabel(this);
     corner_->setTextFormat(Qt::PlainText);
     corner_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -64,7 +65,6 @@ void FocusMode::enter(int columnCharacters)
         }
     }
     scrollValue_ = editor->verticalScrollBar()->value();
-    const bool hadFocus = editor->hasFocus() || QApplication::focusWidget() == nullptr;
 
     // The editor's own colours fill the screen around the column.
     QPalette palette = this->palette();
@@ -92,7 +92,11 @@ void FocusMode::enter(int columnCharacters)
     editor->verticalScrollBar()->setValue(scrollValue_);
     raise();
     activateWindow();
-    if (hadFocus || editor->isEnabled()) editor->setFocus(Qt::OtherFocusReason);
+    if (editor->isEnabled()) {
+        editor->setFocus(Qt::OtherFocusReason);
+    } else {
+        setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void FocusMode::leave()

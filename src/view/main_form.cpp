@@ -1,8 +1,8 @@
 #include "view/main_form.h"
 
+#include "history/record_page.h"
 #include "view/content.h"
 #include "view/form_builder.h"
-#include "history/record_page.h"
 
 namespace penlark {
 
