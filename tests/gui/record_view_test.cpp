@@ -198,6 +198,7 @@ private slots:
         QTest::keyClick(editor, Qt::Key_F2);  // an ordinary shortcut of the editor
         QCOMPARE(r.gui.view().fontSize("编辑框1"), 25.0);
         QCOMPARE(r.record->today().characters, 7);
+        QTRY_VERIFY(r.record->today().seconds >= 1);  // the record's own timer runs in the window
         QTest::keyClick(editor, Qt::Key_F11);
         QVERIFY(!focus->active());
         QCOMPARE(r.gui.view().text("编辑框1"), GbText::fromUtf8("第三章\r\n落霞与孤鹜齐飞"));
