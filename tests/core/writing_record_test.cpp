@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <random>
 #include <string>
 
 namespace penlark::test {
@@ -150,6 +151,59 @@ TEST_F(Record, storeThatRefuses_keepsEverythingForTheNextFlush)
     ASSERT_EQ(store.documents.size(), 1u);
     EXPECT_EQ(store.documents[0].title, "第一章");
     EXPECT_EQ(store.rows[kSept1].sessionsSaved, 1);
+}
+
+// The counters kept in memory against a recount from the whole history of lengths: random
+// sessions of random edits over several days, with flushes the store sometimes refuses.
+TEST(RecordDifferential, countersMatchARecountOfTheWholeHistory)
+{
+    std::mt19937 random(20150901);
+    for (int round = 0; round < 20; ++round) {
+        FixedClock clock;
+        clock.time = {2015, 9, 1, 22, 0, 0};
+        MemoryStore store;
+        WritingRecord record(store, clock);
+        DayMap expected;
+        DayNumber day = kSept1;
+        for (int session = 0; session < 4; ++session) {
+            std::int64_t length = static_cast<std::int64_t>(random() % 400);
+            record.editorChanged(true, static_cast<std::size_t>(length));
+            ++expected[day].sessionsBegun;
+            std::int64_t dayStart = length;
+            for (int step = 0; step < 120; ++step) {
+                const int action = static_cast<int>(random() % 20);
+                if (action == 0) {
+                    // Midnight, or the clock set back a day.
+                    expected[day].characters += std::max<std::int64_t>(length - dayStart, 0) / 2;
+                    day += random() % 3 == 0 ? -1 : 1;
+                    const CivilDate date = civilDateOf(day);
+                    clock.time = {date.year, date.month, date.day, 0, 0, 0};
+                    dayStart = length;
+                    record.tick(true);
+                    ++expected[day].seconds;
+                } else if (action == 1) {
+                    store.answer = random() % 2 == 0 ? StoreResult::Written : StoreResult::Busy;
+                    record.flush();
+                } else {
+                    length = std::max<std::int64_t>(0, length + static_cast<std::int64_t>(random() % 41) - 16);
+                    record.editorChanged(true, static_cast<std::size_t>(length));
+                }
+            }
+            expected[day].characters += std::max<std::int64_t>(length - dayStart, 0) / 2;
+            store.answer = StoreResult::Written;
+            record.editorChanged(false, 0);
+        }
+        DayMap actual = record.days();
+        std::erase_if(actual, [](const auto& entry) { return entry.second.empty(); });
+        std::erase_if(expected, [](const auto& entry) { return entry.second.empty(); });
+        ASSERT_EQ(actual.size(), expected.size()) << "round " << round;
+        for (const auto& [d, totals] : expected) {
+            EXPECT_EQ(actual[d].characters, totals.characters) << isoDate(d);
+            EXPECT_EQ(actual[d].seconds, totals.seconds) << isoDate(d);
+            EXPECT_EQ(actual[d].sessionsBegun, totals.sessionsBegun) << isoDate(d);
+            EXPECT_EQ(store.rows[d].characters, totals.characters) << "stored " << isoDate(d);
+        }
+    }
 }
 
 // Streaks against a goal of 1000 on days counted back from today.
