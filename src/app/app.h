@@ -14,6 +14,7 @@
 namespace penlark {
 
 class AudioServices;
+class WritingRecord;
 
 // Everything a handler works on: the shared record, the main window, the small windows
 // that exist, and the ports to the outside. One per running program; tests build their own.
@@ -40,6 +41,7 @@ struct App {
     Clock& clock;
     FileSystem& files;
     AudioServices* audio = nullptr;  // absent where no sound system is bound
+    WritingRecord* record = nullptr;  // absent where no record of days is kept
     RandomInRange randomInRange;     // the program-wide draw, state 1 at start
     CounterRandom counterRandom;     // the name generators' tick-counter draw
 

@@ -1,11 +1,14 @@
 // The entry routine: builds the main window from its form, runs its created event, and runs
 // the event loop until the window is gone. The command line is ignored.
 #include "app/app.h"
+#include "history/sqlite_day_store.h"
+#include "history/writing_record.h"
 #include "platform/form_binding.h"
 #include "platform/qt_audio.h"
 #include "platform/qt_convert.h"
 #include "platform/qt_ui_services.h"
 #include "platform/user_folders.h"
+#include "platform/record_view.h"
 
 #include <QApplication>
 #include <QDir>
@@ -36,10 +39,14 @@ int main(int argc, char* argv[])
     penlark::App app(settings, ui, clock, files);
     app.audio = &audio;
     app.folders = folders;
+    penlark::SqliteDayStore dayStore(app.folders.data / penlark::SqliteDayStore::kFileName, clock);
+    penlark::WritingRecord record(dayStore, clock);
+    app.record = &record;
     penlark::wireMainWindow(app);
 
     penlark::FormBinding binding(app.view);
     ui.setMainWindow(binding.window(), &app.view);
+    penlark::QtRecordView recordView(binding, app);
     app.view.raise("MainWindow", penlark::EventKind::Created);
     binding.window()->show();
     const int status = application.exec();

@@ -4,6 +4,7 @@
 #include "audio/sound_recorder.h"
 #include "audio/wav_player.h"
 #include "cloak/cloak_window.h"
+#include "history/record_page.h"
 #include "look/colours.h"
 #include "look/large_font.h"
 #include "look/tips_ticker.h"
@@ -44,6 +45,7 @@ void wireMainWindow(App& app)
     wireWritingSession(app);
     wireSessionCommands(app);
     wireTextStatistics(app);
+    wireWritingRecord(app);
 }
 
 } // namespace penlark

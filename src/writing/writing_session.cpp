@@ -1,6 +1,7 @@
 #include "writing/writing_session.h"
 
 #include "app/app.h"
+#include "history/record_page.h"
 #include "view/settings_panel.h"
 #include "writing/diary_mode.h"
 #include "writing/document_opening.h"
@@ -36,7 +37,10 @@ std::optional<std::filesystem::path> askSavePath(App& app)
 bool writeDocument(App& app, const std::filesystem::path& path, std::string_view bytes)
 {
     const std::optional<std::string> failure = app.files.writeFileAtomically(path, bytes);
-    if (!failure) return true;
+    if (!failure) {
+        noteDocumentSaved(app, bytes.size());
+        return true;
+    }
     app.state.saveFailed = true;
     app.ui.messageBox("保存失败，文件没有写入：\r\n"_gb + GbText::fromUtf8(path.string()) + "\r\n"_gb +
                           GbText::fromUtf8(*failure) + "\r\n文本仍在编辑框中，请换一个位置或文件名再保存。"_gb,

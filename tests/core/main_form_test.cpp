@@ -107,6 +107,11 @@ const Placed kPlaced[] = {
     {"透明标签17", K::Label, "高级选择夹1", 6, 32, 280, 549, 32},
 };
 
+// The record of days, added beside the form as the last page and its one-second timer.
+const char* const kRecordPage[] = {"记录图表", "记录合计", "记录连续", "每日目标标签", "每日目标", "专注栏宽标签",
+                                   "专注栏宽", "记录设定按钮", "专注模式按钮", "导出记录按钮", "记录提示",
+                                   "写作记录时钟"};
+
 // The launcher labels of page 2 stand at 120 or 121; which one is no matter.
 const char* const kLauncherLabels[] = {"加密器标签", "高级字数标签", "取名标签", "地名标签"};
 
@@ -136,6 +141,10 @@ TEST_F(MainForm, holdsExactlyTheControlsOfTheMainWindow)
     for (const char* label : kLauncherLabels) expected.insert(label);
     for (const Component& c : kComponents) expected.insert(c.name);
     ASSERT_EQ(expected.size(), 88u);
+    for (const char* name : kRecordPage) {
+        EXPECT_EQ(view.control(name).page, view.control(name).kind == K::Timer ? kNoPage : 7) << name;
+        expected.insert(name);
+    }
 
     std::set<std::string> actual;
     for (const Control& control : view.controls()) actual.insert(control.name);
@@ -246,7 +255,7 @@ TEST_F(MainForm, texts)
     };
     int flatButtons = 0;
     for (const Control& c : view.controls()) flatButtons += c.kind == K::FlatButton;
-    EXPECT_EQ(flatButtons, static_cast<int>(std::size(captions)));
+    EXPECT_EQ(flatButtons, static_cast<int>(std::size(captions)) + 3);  // and the record page's three
     for (const Shown& s : captions) {
         EXPECT_EQ(view.control(s.name).kind, K::FlatButton) << s.name;
         EXPECT_EQ(view.caption(s.name), GbText::fromUtf8(s.text)) << s.name;
@@ -262,7 +271,7 @@ TEST_F(MainForm, itemsAndInitialChoices)
               (std::vector<GbText>{"中国地理历史"_gb, "励志名言警句"_gb, "你我共同打造"_gb}));
     EXPECT_EQ(view.control("高级选择夹1").items,
               (std::vector<GbText>{"功能设置"_gb, "字数统计"_gb, "扩展应用"_gb, "许可协议"_gb, "任务列表"_gb,
-                                   "随机取名"_gb, "随机地名"_gb}));
+                                   "随机取名"_gb, "随机地名"_gb, "写作记录"_gb}));
     std::vector<GbText> kinds;
     for (const char* kind : {"山", "海", "湖", "洞", "江", "河", "峰", "岭", "沟", "园", "口", "省", "市",
                              "区", "县", "乡", "村", "院", "小学", "中学", "大学", "学院", "次元", "界",

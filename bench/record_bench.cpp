@@ -1,0 +1,157 @@
+// The record of days: what it adds to a keystroke, opening its page over ten years of rows,
+// and focus mode over a long text in the real window (offscreen).
+#include "app/app.h"
+#include "history/record_page.h"
+#include "history/sqlite_day_store.h"
+#include "history/writing_record.h"
+#include "platform/focus_mode.h"
+#include "platform/form_binding.h"
+#include "platform/qt_ui_services.h"
+#include "platform/record_view.h"
+#include "test_app.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+using namespace penlark;
+
+// The program in a real window with a record in a temporary folder.
+struct RecordWindow {
+    test::TempDir programDir;
+    test::WorkingDirectory cwd{programDir.path()};
+    SettingsStore settings{programDir.path()};
+    QtUiServices ui;
+    test::FixedClock clock;
+    RealFileSystem files;
+    App app{settings, ui, clock, files};
+    std::unique_ptr<SqliteDayStore> store;
+    std::unique_ptr<WritingRecord> record;
+    std::unique_ptr<FormBinding> binding;
+    std::unique_ptr<QtRecordView> recordView;
+
+    explicit RecordWindow(int years)
+    {
+        store = std::make_unique<SqliteDayStore>(programDir / SqliteDayStore::kFileName, clock);
+        const DayNumber today = dayNumberOf(clock.now());
+        std::vector<DayRow> rows;
+        for (int back = 0; back < years * 365; ++back) rows.push_back({today - back, {500 + back % 3000, 900, 1, 1}});
+        store->add(rows, {});
+        record = std::make_unique<WritingRecord>(*store, clock);
+        app.record = record.get();
+        wireMainWindow(app);
+        binding = std::make_unique<FormBinding>(app.view);
+        ui.setMainWindow(binding->window(), &app.view);
+        app.view.raise("MainWindow", EventKind::Created);
+        binding->window()->show();
+        recordView = std::make_unique<QtRecordView>(*binding, app);
+        app.view.setText("章节名称", GbText::fromUtf8("长篇"));
+        app.view.userClick("开始书写按钮");
+        QCoreApplication::processEvents();
+    }
+    ~RecordWindow()
+    {
+        app.view.setEnabled("编辑框1", false);  // no save question when the window goes
+        recordView.reset();
+        binding.reset();
+        app.record = nullptr;
+    }
+};
+
+GbText chineseLines(std::size_t characters)
+{
+    const std::string line = "春眠不觉晓，处处闻啼鸟。夜来风雨声，花落知多少。床前明月光，疑是地上霜。举头望明月，低头思故乡。"
+                             "白日依山尽，黄河入海流。欲穷千里目，更上一层楼。\r\n";
+    std::string utf8;
+    while (utf8.size() < characters * 3) utf8 += line;
+    GbText text = GbText::fromUtf8(utf8);
+    return text.substr(0, characters * 2);
+}
+
+// The hook on the editor's text-changed path, with a short and a very long text: the same cost.
+void recordKeystroke(benchmark::State& state)
+{
+    test::TempDir programDir;
+    test::WorkingDirectory cwd(programDir.path());
+    SettingsStore settings(programDir.path());
+    test::ScriptedUi ui;
+    test::FixedClock clock;
+    RealFileSystem files;
+    App app(settings, ui, clock, files);
+    SqliteDayStore store(programDir / SqliteDayStore::kFileName, clock);
+    WritingRecord record(store, clock);
+    app.record = &record;
+    app.view.setEnabled("章节名称", false);  // a session in progress
+    std::size_t length = static_cast<std::size_t>(state.range(0));
+    noteEditorLength(app, length);
+    for (auto _ : state) {
+        length += 2;
+        noteEditorLength(app, length);
+    }
+    benchmark::DoNotOptimize(record.today());
+    app.record = nullptr;
+}
+BENCHMARK(recordKeystroke)->Arg(1000)->Arg(2000000);
+
+// F9 to the page drawn, over ten years of days: reading them from the database, the summary,
+// the labels and the painting.
+void openRecordPageTenYears(benchmark::State& state)
+{
+    RecordWindow window(10);
+    QWidget* chart = window.recordView->chart();
+    for (auto _ : state) {
+        toggleRecordPage(window.app);
+        benchmark::DoNotOptimize(chart->grab());
+        state.PauseTiming();
+        toggleRecordPage(window.app);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(openRecordPageTenYears)->Unit(benchmark::kMillisecond);
+
+// Entering and leaving focus mode with a text of a million characters, each timed up to the
+// moment its window is painted.
+void focusMode(benchmark::State& state, bool entering)
+{
+    RecordWindow window(0);
+    window.app.view.setText("编辑框1", chineseLines(1000000));
+    auto* editor = qobject_cast<QPlainTextEdit*>(window.binding->widget("编辑框1"));
+    editor->setFocus();
+    QCoreApplication::processEvents();
+    FocusMode* focus = window.recordView->focusMode();
+    QElapsedTimer timer;
+    for (auto _ : state) {
+        timer.start();
+        focus->enter(40);
+        focus->repaint();
+        const qint64 enter = timer.nsecsElapsed();
+        QCoreApplication::processEvents();
+        timer.start();
+        focus->leave();
+        window.binding->window()->repaint();
+        const qint64 leave = timer.nsecsElapsed();
+        QCoreApplication::processEvents();
+        state.SetIterationTime(static_cast<double>(entering ? enter : leave) / 1e9);
+    }
+}
+BENCHMARK_CAPTURE(focusMode, enter, true)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(focusMode, leave, false)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    initPlatformResources();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,238 @@
+#include "history/record_page.h"
+
+#include "app/app.h"
+#include "history/writing_record.h"
+#include "view/form_builder.h"
+
+#include <algorithm>
+#include <string>
+
+namespace penlark {
+
+namespace {
+
+const char* const kPanel = "关于";
+const char* const kPages = "高级选择夹1";
+constexpr auto kProgram = SettingsLocation::ProgramDirectory;
+constexpr int kDefaultColumn = 40;
+constexpr int kNarrowestColumn = 10;
+constexpr int kWidestColumn = 200;
+constexpr std::int64_t kLargestGoal = 10000000;
+
+const GbText& section() { return "写作记录"_gb; }
+const GbText& programTitle() { return "Penlark"_gb; }
+
+void fillSettingBoxes(App& app, const WritingRecord& record)
+{
+    app.view.setText("每日目标", textFromInt(record.goal));
+    app.view.setText("专注栏宽", textFromInt(record.columnCharacters));
+}
+
+void loadRecordSettings(App& app)
+{
+    WritingRecord& record = *app.record;
+    record.settingsLoaded = true;
+    record.goal = std::max<std::int64_t>(0, app.settings.readNumber(kProgram, section(), "每日目标"_gb));
+    const int column = app.settings.readNumber(kProgram, section(), "专注栏宽"_gb);
+    record.columnCharacters = column > 0 ? std::clamp(column, kNarrowestColumn, kWidestColumn) : kDefaultColumn;
+    DayNumber noted = -1;
+    if (parseIsoDate(app.settings.readValue(kProgram, section(), "目标达成日"_gb).bytes(), noted)) {
+        record.goalNotedDay = noted;
+    }
+    fillSettingBoxes(app, record);
+}
+
+WritingRecord* recordOf(App& app)
+{
+    if (app.record != nullptr && !app.record->settingsLoaded) loadRecordSettings(app);
+    return app.record;
+}
+
+bool recordPageShown(const App& app)
+{
+    return app.view.visible(kPanel) && app.view.selectedIndex(kPages) == kRecordPage;
+}
+
+// Quietly, once a day: a line in the status bar (and in focus mode's corner), no box.
+void noteGoalReached(App& app, WritingRecord& record)
+{
+    if (record.goal <= 0) return;
+    const DayNumber today = record.todayNumber();
+    if (record.goalNotedDay == today) return;
+    const std::int64_t written = record.today().characters;
+    if (written < record.goal) return;
+    record.goalNotedDay = today;
+    app.settings.writeValue(kProgram, section(), "目标达成日"_gb, GbText::fromBytes(isoDate(today)));
+    const GbText line = "今日目标达成：已写"_gb + chineseCount(written) + "字，目标"_gb + chineseCount(record.goal) +
+                        "字"_gb;
+    app.view.setStatusPart("状态条1", 2, line);
+    if (record.display != nullptr) record.display->quietNotice(line);
+}
+
+// A damaged record was set aside: told once, and not in the middle of typing.
+void tellSetAside(App& app, WritingRecord& record)
+{
+    if (app.view.enabled("编辑框1")) return;
+    const std::optional<std::filesystem::path> old = record.takeSetAside();
+    if (!old) return;
+    const GbText line = "写作记录文件已损坏或无法使用，已改名保存为：\r\n"_gb + GbText::fromUtf8(old->string()) +
+                        "\r\n并新建了一份记录。写作不受影响。"_gb;
+    app.view.setText("记录提示", "旧记录已另存为 "_gb + GbText::fromUtf8(old->filename().string()));
+    app.ui.messageBox(line, mb::Ok | mb::IconWarning, programTitle());
+}
+
+} // namespace
+
+void addRecordPage(FormBuilder& form, const char* tabs)
+{
+    auto label = [&](const char* name, int left, int top, int width, const char* text) -> Control& {
+        Control& control = form.addOnPage(ControlKind::Label, name, tabs, kRecordPage, left, top, width, 24);
+        control.text = GbText::fromUtf8(text);
+        return control;
+    };
+    auto button = [&](const char* name, int left, int top, int width, const char* caption) {
+        form.addOnPage(ControlKind::FlatButton, name, tabs, kRecordPage, left, top, width, 24).caption =
+            GbText::fromUtf8(caption);
+    };
+    auto numberBox = [&](const char* name, int left, int top, int width) {
+        Control& box = form.addOnPage(ControlKind::EditBox, name, tabs, kRecordPage, left, top, width, 22);
+        box.integerInput = true;
+        box.text = "0"_gb;
+    };
+
+    // The charts are painted by the platform into this area.
+    form.addOnPage(ControlKind::Label, "记录图表", tabs, kRecordPage, 6, 6, 572, 200);
+    label("记录合计", 8, 206, 568, "本周 0字　本月 0字　累计 0字");
+    label("记录连续", 8, 226, 568, "今日 0字　当前连续 0天　最长连续 0天");
+    label("每日目标标签", 8, 254, 62, "每日目标：");
+    numberBox("每日目标", 70, 255, 64);
+    label("专注栏宽标签", 142, 254, 62, "专注栏宽：");
+    numberBox("专注栏宽", 204, 255, 44);
+    button("记录设定按钮", 254, 254, 48, "设定");
+    button("专注模式按钮", 360, 254, 106, "专注模式 F11");
+    button("导出记录按钮", 472, 254, 106, "导出CSV");
+    label("记录提示", 8, 282, 568, "写作记录 F9；每日目标为0时不设目标，连续天数按有字的日子计算");
+    form.addComponent(ControlKind::Timer, "写作记录时钟").interval = 1000;
+}
+
+void noteEditorLength(App& app, std::size_t textBytes)
+{
+    if (app.record != nullptr) app.record->editorChanged(!app.view.enabled("章节名称"), textBytes);
+}
+
+void noteDocumentSaved(App& app, std::size_t bytes)
+{
+    if (app.record == nullptr) return;
+    app.record->documentSaved(app.view.text("章节名称").bytes(), static_cast<std::int64_t>(bytes));
+}
+
+void tickWritingRecord(App& app)
+{
+    WritingRecord* record = recordOf(app);
+    if (record == nullptr) return;
+    // Time written is the writing clock's: the seconds of a session in progress.
+    const bool flushed = record->tick(!app.view.enabled("打开按钮"));
+    noteGoalReached(app, *record);
+    tellSetAside(app, *record);
+    if (flushed && recordPageShown(app)) refreshRecordPage(app);
+}
+
+void refreshRecordPage(App& app)
+{
+    WritingRecord* record = recordOf(app);
+    if (record == nullptr) return;
+    const RecordSummary summary = record->summary();
+    app.view.setText("记录合计", "本周 "_gb + chineseCount(summary.week) + "字　本月 "_gb + chineseCount(summary.month) +
+                                     "字　累计 "_gb + chineseCount(summary.all) + "字"_gb);
+    GbText today = "今日 "_gb + chineseCount(summary.todayCharacters) + "字"_gb;
+    if (summary.goal > 0) today += "（目标 "_gb + chineseCount(summary.goal) + "字）"_gb;
+    app.view.setText("记录连续", today + "　当前连续 "_gb + textFromInt(summary.currentStreak) + "天　最长连续 "_gb +
+                                     textFromInt(summary.bestStreak) + "天"_gb);
+    if (record->display != nullptr) record->display->recordChanged();
+}
+
+void toggleRecordPage(App& app)
+{
+    MainView& view = app.view;
+    if (recordPageShown(app)) {
+        view.setVisible(kPanel, false);
+        view.setPicture("设置按钮", Picture::Tools);
+        return;
+    }
+    view.setSelectedIndex(kPages, kRecordPage);
+    view.setVisible(kPanel, true);
+    view.setPicture("设置按钮", Picture::Wrench);
+    if (WritingRecord* record = recordOf(app)) {
+        record->reload();
+        fillSettingBoxes(app, *record);
+    }
+    refreshRecordPage(app);
+}
+
+void toggleFocusMode(App& app)
+{
+    WritingRecord* record = recordOf(app);
+    if (record == nullptr || record->display == nullptr) return;
+    if (record->display->inFocusMode()) {
+        record->display->leaveFocusMode();
+    } else {
+        record->display->enterFocusMode(record->columnCharacters);
+    }
+}
+
+bool leaveFocusMode(App& app)
+{
+    WritingRecord* record = recordOf(app);
+    if (record == nullptr || record->display == nullptr || !record->display->inFocusMode()) return false;
+    record->display->leaveFocusMode();
+    return true;
+}
+
+void applyRecordSettings(App& app)
+{
+    // Read before the saved settings are first loaded, which also fills the boxes.
+    const std::int64_t goal = intFromText(app.view.text("每日目标"));
+    const int column = intFromText(app.view.text("专注栏宽"));
+    WritingRecord* record = recordOf(app);
+    if (record == nullptr) return;
+    record->goal = std::clamp<std::int64_t>(goal, 0, kLargestGoal);
+    record->columnCharacters = column > 0 ? std::clamp(column, kNarrowestColumn, kWidestColumn) : kDefaultColumn;
+    app.settings.writeNumber(kProgram, section(), "每日目标"_gb, record->goal);
+    app.settings.writeNumber(kProgram, section(), "专注栏宽"_gb, record->columnCharacters);
+    fillSettingBoxes(app, *record);
+    refreshRecordPage(app);
+}
+
+void exportRecordCsv(App& app)
+{
+    WritingRecord* record = recordOf(app);
+    if (record == nullptr) return;
+    FileDialogRequest request;
+    request.initialDirectory = app.folders.documents;
+    request.proposedName = std::filesystem::path("写作记录.csv");
+    request.filter = "CSV表格（*.csv）|*.csv|"_gb;
+    request.defaultExtension = "csv"_gb;
+    const std::optional<std::filesystem::path> target = app.ui.saveFileDialog(request);
+    if (!target) return;
+    record->reload();
+    const std::optional<std::string> failure =
+        app.files.writeFileAtomically(*target, recordCsv(record->days(), record->goal));
+    if (failure) {
+        app.ui.messageBox("导出失败，文件没有写入：\r\n"_gb + GbText::fromUtf8(target->string()) + "\r\n"_gb +
+                              GbText::fromUtf8(*failure),
+                          mb::Ok | mb::IconError, programTitle());
+        return;
+    }
+    app.view.setText("记录提示", "已导出到 "_gb + GbText::fromUtf8(target->string()));
+}
+
+void wireWritingRecord(App& app)
+{
+    MainView& view = app.view;
+    view.on("写作记录时钟", EventKind::Timer, [&app](Event&) { tickWritingRecord(app); });
+    view.on("记录设定按钮", EventKind::Clicked, [&app](Event&) { applyRecordSettings(app); });
+    view.on("专注模式按钮", EventKind::Clicked, [&app](Event&) { toggleFocusMode(app); });
+    view.on("导出记录按钮", EventKind::Clicked, [&app](Event&) { exportRecordCsv(app); });
+}
+
+} // namespace penlark

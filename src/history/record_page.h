@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstddef>
+
+namespace penlark {
+
+struct App;
+class FormBuilder;
+
+// The record's place in the settings panel: the last page of its tab control.
+constexpr int kRecordPage = 7;
+
+// Adds the page "写作记录" and the record's one-second timer to the main window's form.
+void addRecordPage(FormBuilder& form, const char* tabControl);
+
+// The editor's text changed; `textBytes` is its length. O(1), on every keystroke.
+void noteEditorLength(App& app, std::size_t textBytes);
+// A document was written: its title (the title box) and size count for today.
+void noteDocumentSaved(App& app, std::size_t bytes);
+
+// Every second: time written, the day's change, the flush, the goal.
+void tickWritingRecord(App& app);
+// F9: the record page, or closes it when it is what shows.
+void toggleRecordPage(App& app);
+// Puts the record's numbers on its page and has the charts repainted.
+void refreshRecordPage(App& app);
+// F11 and the page's button: the editor alone, full screen; again to return.
+void toggleFocusMode(App& app);
+// Escape: leaves focus mode; false when it was not on.
+bool leaveFocusMode(App& app);
+// The page's "设定" button: the daily goal and the focus column's width.
+void applyRecordSettings(App& app);
+// The page's export button: one row a day into a CSV file the user names.
+void exportRecordCsv(App& app);
+
+void wireWritingRecord(App& app);
+
+} // namespace penlark

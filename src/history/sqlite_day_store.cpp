@@ -1,0 +1,248 @@
+#include "history/sqlite_day_store.h"
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <string>
+#include <system_error>
+#include <utility>
+
+namespace penlark {
+
+namespace {
+
+// Long enough for the other copy's few-row transaction, short enough not to be felt.
+constexpr int kBusyMilliseconds = 250;
+// Writes are tried every few seconds; this many refusals in a row is about a minute.
+constexpr int kBusyWritesBeforeSettingAside = 12;
+
+bool isBusy(int code) { return (code & 0xFF) == SQLITE_BUSY || (code & 0xFF) == SQLITE_LOCKED; }
+bool isDamage(int code) { return (code & 0xFF) == SQLITE_CORRUPT || (code & 0xFF) == SQLITE_NOTADB; }
+
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql) { code = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr); }
+    ~Statement() { sqlite3_finalize(statement); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    sqlite3_stmt* statement = nullptr;
+    int code = SQLITE_OK;
+};
+
+int exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+
+void removeQuietly(const std::filesystem::path& path)
+{
+    std::error_code error;
+    std::filesystem::remove(path, error);
+}
+
+} // namespace
+
+SqliteDayStore::SqliteDayStore(std::filesystem::path path, const Clock& clock) : path_(std::move(path)), clock_(clock)
+{
+    const Outcome outcome = open();
+    if (outcome == Outcome::Damaged) setAsideAndRebuild();
+}
+
+SqliteDayStore::~SqliteDayStore() { close(); }
+
+void SqliteDayStore::close()
+{
+    if (db_ != nullptr) sqlite3_close_v2(db_);
+    db_ = nullptr;
+}
+
+SqliteDayStore::Outcome SqliteDayStore::open()
+{
+    close();
+    std::error_code error;
+    std::filesystem::create_directories(path_.parent_path(), error);
+    if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
+        close();
+        return Outcome::Unavailable;
+    }
+    sqlite3_busy_timeout(db_, kBusyMilliseconds);
+    return prepareSchema();
+}
+
+SqliteDayStore::Outcome SqliteDayStore::prepareSchema()
+{
+    // The first statement reads the file: this is where a file that is no database shows.
+    int code = exec(db_, "PRAGMA journal_mode=WAL");
+    if (isDamage(code)) return Outcome::Damaged;
+    if (isBusy(code)) return Outcome::Busy;
+    if (code != SQLITE_OK) return Outcome::Unavailable;
+    exec(db_, "PRAGMA synchronous=NORMAL");
+
+    code = exec(db_, "BEGIN IMMEDIATE");
+    if (code != SQLITE_OK) return isDamage(code) ? Outcome::Damaged : isBusy(code) ? Outcome::Busy : Outcome::Unavailable;
+    int version = -1;
+    {
+        Statement query(db_, "PRAGMA user_version");
+        if (query.code == SQLITE_OK && sqlite3_step(query.statement) == SQLITE_ROW) {
+            version = sqlite3_column_int(query.statement, 0);
+        }
+        code = query.code;
+    }
+    Outcome outcome = Outcome::Ok;
+    if (version == 0) {
+        // A new file; a second copy starting at the same moment waits on the lock and then
+        // finds the tables made.
+        code = exec(db_,
+                    "CREATE TABLE IF NOT EXISTS days("
+                    " day TEXT PRIMARY KEY,"
+                    " characters INTEGER NOT NULL DEFAULT 0,"
+                    " seconds INTEGER NOT NULL DEFAULT 0,"
+                    " sessions_begun INTEGER NOT NULL DEFAULT 0,"
+                    " sessions_saved INTEGER NOT NULL DEFAULT 0);"
+                    "CREATE TABLE IF NOT EXISTS documents("
+                    " id INTEGER PRIMARY KEY,"
+                    " day TEXT NOT NULL,"
+                    " title BLOB NOT NULL,"
+                    " bytes INTEGER NOT NULL);"
+                    "PRAGMA user_version=1;");
+        if (code != SQLITE_OK) outcome = isDamage(code) ? Outcome::Damaged : Outcome::Unavailable;
+    } else if (version != kSchemaVersion) {
+        outcome = isBusy(code) ? Outcome::Busy : Outcome::Damaged;
+    }
+    if (outcome == Outcome::Ok) {
+        code = exec(db_, "COMMIT");
+        if (code != SQLITE_OK) outcome = isDamage(code) ? Outcome::Damaged : Outcome::Unavailable;
+    }
+    if (outcome != Outcome::Ok) {
+        exec(db_, "ROLLBACK");
+        close();
+    }
+    return outcome;
+}
+
+void SqliteDayStore::setAsideAndRebuild()
+{
+    close();
+    const LocalDateTime now = clock_.now();
+    char stamp[40];
+    std::snprintf(stamp, sizeof stamp, ".damaged-%04d%02d%02d-%02d%02d%02d", now.year, now.month, now.day, now.hour,
+                  now.minute, now.second);
+    std::filesystem::path target;
+    for (int attempt = 0;; ++attempt) {
+        const std::string suffix = attempt == 0 ? std::string(stamp) : std::string(stamp) + "-" + std::to_string(attempt);
+        target = path_.parent_path() / (path_.stem().string() + suffix + path_.extension().string());
+        if (!std::filesystem::exists(target)) break;
+    }
+    std::error_code error;
+    std::filesystem::rename(path_, target, error);
+    if (error) {
+        removeQuietly(path_);  // cannot be kept; it must not stop the record
+    } else {
+        // The log and index travel with their database, or the new one would read them.
+        for (const char* companion : {"-wal", "-shm"}) {
+            const std::filesystem::path from = path_.string() + companion;
+            if (std::filesystem::exists(from)) std::filesystem::rename(from, target.string() + companion, error);
+        }
+        setAside_ = target;
+    }
+    removeQuietly(path_.string() + "-wal");
+    removeQuietly(path_.string() + "-shm");
+    busyWrites_ = 0;
+    open();
+}
+
+SqliteDayStore::Outcome SqliteDayStore::write(const std::vector<DayRow>& days, const std::vector<SavedDocument>& documents)
+{
+    if (db_ == nullptr) {
+        if (const Outcome opened = open(); opened != Outcome::Ok) return opened;
+    }
+    auto fail = [this](int code) {
+        exec(db_, "ROLLBACK");
+        return isDamage(code) ? Outcome::Damaged : isBusy(code) ? Outcome::Busy : Outcome::Unavailable;
+    };
+    int code = exec(db_, "BEGIN IMMEDIATE");
+    if (code != SQLITE_OK) return fail(code);
+    {
+        Statement upsert(db_,
+                         "INSERT INTO days(day, characters, seconds, sessions_begun, sessions_saved)"
+                         " VALUES(?1, max(?2, 0), ?3, ?4, ?5)"
+                         " ON CONFLICT(day) DO UPDATE SET"
+                         " characters = max(characters + ?2, 0), seconds = seconds + ?3,"
+                         " sessions_begun = sessions_begun + ?4, sessions_saved = sessions_saved + ?5");
+        if (upsert.code != SQLITE_OK) return fail(upsert.code);
+        for (const DayRow& row : days) {
+            const std::string day = isoDate(row.day);
+            sqlite3_bind_text(upsert.statement, 1, day.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int64(upsert.statement, 2, row.totals.characters);
+            sqlite3_bind_int64(upsert.statement, 3, row.totals.seconds);
+            sqlite3_bind_int64(upsert.statement, 4, row.totals.sessionsBegun);
+            sqlite3_bind_int64(upsert.statement, 5, row.totals.sessionsSaved);
+            code = sqlite3_step(upsert.statement);
+            if (code != SQLITE_DONE) return fail(code);
+            sqlite3_reset(upsert.statement);
+        }
+        Statement insert(db_, "INSERT INTO documents(day, title, bytes) VALUES(?1, ?2, ?3)");
+        if (insert.code != SQLITE_OK) return fail(insert.code);
+        for (const SavedDocument& document : documents) {
+            const std::string day = isoDate(document.day);
+            sqlite3_bind_text(insert.statement, 1, day.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_blob(insert.statement, 2, document.title.data(), static_cast<int>(document.title.size()),
+                              SQLITE_TRANSIENT);
+            sqlite3_bind_int64(insert.statement, 3, document.bytes);
+            code = sqlite3_step(insert.statement);
+            if (code != SQLITE_DONE) return fail(code);
+            sqlite3_reset(insert.statement);
+        }
+    }
+    code = exec(db_, "COMMIT");
+    if (code != SQLITE_OK) return fail(code);
+    return Outcome::Ok;
+}
+
+StoreResult SqliteDayStore::add(const std::vector<DayRow>& days, const std::vector<SavedDocument>& documents)
+{
+    // A file removed while the program runs: start a new one where it was.
+    if (db_ != nullptr && !std::filesystem::exists(path_)) open();
+    Outcome outcome = write(days, documents);
+    if (outcome == Outcome::Busy && ++busyWrites_ >= kBusyWritesBeforeSettingAside) outcome = Outcome::Damaged;
+    if (outcome == Outcome::Damaged) {
+        setAsideAndRebuild();
+        outcome = write(days, documents);
+    }
+    switch (outcome) {
+    case Outcome::Ok: busyWrites_ = 0; return StoreResult::Written;
+    case Outcome::Busy: return StoreResult::Busy;
+    case Outcome::Damaged:
+    case Outcome::Unavailable: return StoreResult::Unavailable;
+    }
+    return StoreResult::Unavailable;
+}
+
+std::vector<DayRow> SqliteDayStore::days()
+{
+    std::vector<DayRow> rows;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (db_ == nullptr && open() != Outcome::Ok) return rows;
+        Statement query(db_,
+                        "SELECT day, characters, seconds, sessions_begun, sessions_saved FROM days ORDER BY day");
+        int code = query.code;
+        if (code == SQLITE_OK) {
+            while ((code = sqlite3_step(query.statement)) == SQLITE_ROW) {
+                DayRow row;
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(query.statement, 0));
+                if (text == nullptr || !parseIsoDate(text, row.day)) continue;
+                row.totals = {sqlite3_column_int64(query.statement, 1), sqlite3_column_int64(query.statement, 2),
+                              sqlite3_column_int64(query.statement, 3), sqlite3_column_int64(query.statement, 4)};
+                rows.push_back(row);
+            }
+        }
+        if (code == SQLITE_DONE) return rows;
+        rows.clear();
+        if (!isDamage(code)) return rows;
+        setAsideAndRebuild();
+    }
+    return rows;
+}
+
+std::optional<std::filesystem::path> SqliteDayStore::takeSetAside() { return std::exchange(setAside_, std::nullopt); }
+
+} // namespace penlark

@@ -1,0 +1,209 @@
+#include "gui_fixture.h"
+#include "gui_main.h"
+#include "history/record_page.h"
+#include "history/sqlite_day_store.h"
+#include "history/writing_record.h"
+#include "platform/focus_mode.h"
+#include "platform/qt_convert.h"
+#include "platform/record_view.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextCursor>
+
+#include <memory>
+
+using namespace penlark;
+using namespace penlark::test;
+
+namespace {
+
+// The picture of the record page kept in docs/, which is also what the page must look like.
+QString referencePicture() { return QStringLiteral(PENLARK_SOURCE_DIR "/docs/record-page.png"); }
+
+// Compares two pictures the way a person would: in blocks of 4 × 4 pixels, so that a font's
+// different smoothing passes while a missing chart, a shifted row or wrong colours do not.
+double differingShare(const QImage& actual, const QImage& expected)
+{
+    if (actual.size() != expected.size()) return 1.0;
+    const QImage a = actual.convertToFormat(QImage::Format_RGB32);
+    const QImage b = expected.convertToFormat(QImage::Format_RGB32);
+    constexpr int kBlock = 4;
+    int blocks = 0;
+    int differing = 0;
+    for (int y = 0; y + kBlock <= a.height(); y += kBlock) {
+        for (int x = 0; x + kBlock <= a.width(); x += kBlock) {
+            int sum[2][3] = {};
+            for (int dy = 0; dy < kBlock; ++dy) {
+                for (int dx = 0; dx < kBlock; ++dx) {
+                    const QRgb pa = a.pixel(x + dx, y + dy);
+                    const QRgb pb = b.pixel(x + dx, y + dy);
+                    sum[0][0] += qRed(pa), sum[0][1] += qGreen(pa), sum[0][2] += qBlue(pa);
+                    sum[1][0] += qRed(pb), sum[1][1] += qGreen(pb), sum[1][2] += qBlue(pb);
+                }
+            }
+            int worst = 0;
+            for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(sum[0][c] - sum[1][c]) / (kBlock * kBlock));
+            ++blocks;
+            if (worst > 40) ++differing;
+        }
+    }
+    return blocks == 0 ? 1.0 : static_cast<double>(differing) / blocks;
+}
+
+// A year of writing, the same every run: most days written, a goal of 1000.
+void seedYear(DayStore& store, DayNumber today)
+{
+    std::vector<DayRow> rows;
+    std::uint32_t state = 7;
+    for (int back = 1; back <= 380; ++back) {
+        state = state * 1103515245u + 12345u;
+        const int roll = static_cast<int>((state >> 16) % 100);
+        if (roll < 28) continue;
+        rows.push_back({today - back, {40 + roll * roll / 4, 600 + roll * 60, 1, 1}});
+    }
+    store.add(rows, {});
+}
+
+struct RecordGui {
+    GuiApp gui;
+    std::unique_ptr<SqliteDayStore> store;
+    std::unique_ptr<WritingRecord> record;
+    std::unique_ptr<QtRecordView> recordView;
+
+    explicit RecordGui(bool seeded)
+    {
+        store = std::make_unique<SqliteDayStore>(gui.app->folders.data / SqliteDayStore::kFileName, gui.clock);
+        if (seeded) seedYear(*store, dayNumberOf(gui.clock.now()));
+        record = std::make_unique<WritingRecord>(*store, gui.clock);
+        gui.app->record = record.get();
+        gui.start();
+        recordView = std::make_unique<QtRecordView>(*gui.binding, *gui.app);
+    }
+    ~RecordGui()
+    {
+        recordView.reset();
+        gui.app->record = nullptr;
+    }
+    QPlainTextEdit* editor() { return gui.widgetAs<QPlainTextEdit>("编辑框1"); }
+    void startSession(const char* title)
+    {
+        gui.view().userEditText("章节名称", GbText::fromUtf8(title));
+        gui.view().userClick("开始书写按钮");
+    }
+};
+
+} // namespace
+
+class RecordViewTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void f9ShowsTheRecordPageAsItShouldLook()
+    {
+        RecordGui r(true);
+        r.gui.settings.writeValue(SettingsLocation::ProgramDirectory, "写作记录"_gb, "每日目标"_gb, "1000"_gb);
+        r.startSession("第一章");
+        commitText(r.editor(), q("天地玄黄，宇宙洪荒。"));
+        QTest::keyClick(r.editor(), Qt::Key_F9);
+
+        QWidget* panel = r.gui.widget("关于");
+        QVERIFY(panel->isVisible());
+        QCOMPARE(r.gui.widgetAs<QTabWidget>("高级选择夹1")->currentIndex(), kRecordPage);
+        QVERIFY(r.recordView->chart()->isVisible());
+        QCOMPARE(r.recordView->chart()->summary().goal, 1000);
+        QCOMPARE(r.recordView->chart()->summary().todayCharacters, 10);
+        QVERIFY(r.gui.widgetAs<QLabel>("记录合计")->text().contains(q("万字")));
+        QVERIFY(r.gui.widgetAs<QLabel>("记录连续")->text().startsWith(q("今日 10字（目标 1000字）　当前连续 ")));
+
+        QCoreApplication::processEvents();
+        const QImage shot = panel->grab().toImage();
+        saveScreenshot(panel, "record-page");
+        if (qEnvironmentVariableIsSet("PENLARK_UPDATE_PICTURES")) shot.save(referencePicture());
+        const QImage expected(referencePicture());
+        QVERIFY2(!expected.isNull(), "docs/record-page.png is missing");
+        const double share = differingShare(shot, expected);
+        QVERIFY2(share < 0.04, qPrintable(QStringLiteral("%1% of the page differs").arg(share * 100, 0, 'f', 1)));
+
+        // F9 again closes the page.
+        QTest::keyClick(r.editor(), Qt::Key_F9);
+        QVERIFY(!panel->isVisible());
+    }
+
+    void focusModeLeavesTextCaretAndSelectionAsTheyWere()
+    {
+        RecordGui r(false);
+        r.startSession("第二章");
+        QPlainTextEdit* editor = r.editor();
+        QString text;
+        for (int line = 0; line < 200; ++line) text += q("第") + QString::number(line) + q("行，春眠不觉晓，处处闻啼鸟。\n");
+        commitText(editor, text);
+        QTextCursor cursor = editor->textCursor();
+        cursor.setPosition(1234);
+        cursor.setPosition(1300, QTextCursor::KeepAnchor);
+        editor->setTextCursor(cursor);
+        QCoreApplication::processEvents();
+        const QString before = editor->toPlainText();
+        const GbText modelBefore = r.gui.view().text("编辑框1");
+        QWidget* home = editor->parentWidget();
+        const QRect homeGeometry = editor->geometry();
+        const int panelIndex = home->children().indexOf(r.gui.widget("关于"));
+        const int editorIndex = home->children().indexOf(editor);
+
+        QTest::keyClick(editor, Qt::Key_F11);
+        FocusMode* focus = r.recordView->focusMode();
+        QVERIFY(focus->active());
+        QCOMPARE(editor->window(), static_cast<QWidget*>(focus));
+        QCOMPARE(focus->geometry(), r.gui.binding->window()->screen()->geometry());
+        QVERIFY(std::abs(editor->geometry().center().x() - focus->width() / 2) <= 1);
+        QVERIFY(editor->width() < focus->width());
+        QCOMPARE(editor->textCursor().anchor(), 1234);
+        QCOMPARE(editor->textCursor().position(), 1300);
+        QCOMPARE(editor->toPlainText(), before);
+        QCOMPARE(editor->palette().color(QPalette::Base), focus->palette().color(QPalette::Window));
+        const QList<QLabel*> corner = focus->findChildren<QLabel*>();
+        QCOMPARE(corner.size(), 1);
+        QCOMPARE(corner[0]->text(), toQString(r.gui.view().statusPart("状态条1", 0).text));
+
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QVERIFY(!focus->active());
+        QCOMPARE(editor->parentWidget(), home);
+        QCOMPARE(editor->geometry(), homeGeometry);
+        QCOMPARE(home->children().indexOf(editor) < home->children().indexOf(r.gui.widget("关于")),
+                 editorIndex < panelIndex);
+        QCOMPARE(editor->toPlainText(), before);
+        QCOMPARE(r.gui.view().text("编辑框1"), modelBefore);
+        QCOMPARE(editor->textCursor().anchor(), 1234);
+        QCOMPARE(editor->textCursor().position(), 1300);
+        QVERIFY(!focus->isVisible());
+    }
+
+    void typingAndShortcutsWorkInsideFocusMode()
+    {
+        RecordGui r(false);
+        r.startSession("第三章");
+        QPlainTextEdit* editor = r.editor();
+        r.gui.view().userClick("专注模式按钮");
+        FocusMode* focus = r.recordView->focusMode();
+        QVERIFY(focus->active());
+        editor->moveCursor(QTextCursor::End);
+        commitText(editor, q("落霞与孤鹜齐飞"));
+        QCOMPARE(r.gui.view().text("编辑框1"), GbText::fromUtf8("第三章\r\n落霞与孤鹜齐飞"));
+        QCOMPARE(r.gui.view().statusPart("状态条1", 0).text, GbText::fromUtf8("当前字数：  10"));
+        QTRY_COMPARE(focus->findChildren<QLabel*>().at(0)->text(), q("当前字数：  10"));
+        QTest::keyClick(editor, Qt::Key_F2);  // an ordinary shortcut of the editor
+        QCOMPARE(r.gui.view().fontSize("编辑框1"), 25.0);
+        QCOMPARE(r.record->today().characters, 7);
+        QTRY_VERIFY(r.record->today().seconds >= 1);  // the record's own timer runs in the window
+        QTest::keyClick(editor, Qt::Key_F11);
+        QVERIFY(!focus->active());
+        QCOMPARE(r.gui.view().text("编辑框1"), GbText::fromUtf8("第三章\r\n落霞与孤鹜齐飞"));
+    }
+};
+
+PENLARK_GUI_TEST_MAIN(RecordViewTest)
+#include "record_view_test.moc"
