@@ -2,16 +2,13 @@
 // out of reach. Run on several screens (see CMakeLists.txt): the checks hold on each.
 #include "gui_fixture.h"
 #include "gui_main.h"
-#include "platform/form_widgets.h"
-#include "platform/qt_convert.h"
 #include "view/layout.h"
 
-#include <QCheckBox>
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRadioButton>
 #include <QScreen>
 #include <QStyleOptionComboBox>
 #include <QTabBar>
