@@ -100,18 +100,19 @@ void addRecordPage(FormBuilder& form, const char* tabs)
         box.text = "0"_gb;
     };
 
-    // The charts are painted by the platform into this area.
-    form.addOnPage(ControlKind::Label, "记录图表", tabs, kRecordPage, 6, 6, 572, 200);
-    label("记录合计", 8, 206, 568, "本周 0字　本月 0字　累计 0字");
-    label("记录连续", 8, 226, 568, "今日 0字　当前连续 0天　最长连续 0天");
-    label("每日目标标签", 8, 254, 62, "每日目标：");
-    numberBox("每日目标", 70, 255, 64);
-    label("专注栏宽标签", 142, 254, 62, "专注栏宽：");
-    numberBox("专注栏宽", 204, 255, 44);
-    button("记录设定按钮", 254, 254, 48, "设定");
-    button("专注模式按钮", 360, 254, 106, "专注模式 F11");
-    button("导出记录按钮", 472, 254, 106, "导出CSV");
-    label("记录提示", 8, 282, 568, "写作记录 F9；每日目标为0时不设目标，连续天数按有字的日子计算");
+    // The charts are painted by the platform into this area. Places count from the tab
+    // control's top-left corner, tab strip included, as on every page.
+    form.addOnPage(ControlKind::Label, "记录图表", tabs, kRecordPage, 6, 28, 572, 200);
+    label("记录合计", 8, 228, 568, "本周 0字　本月 0字　累计 0字");
+    label("记录连续", 8, 248, 568, "今日 0字　当前连续 0天　最长连续 0天");
+    label("每日目标标签", 8, 276, 62, "每日目标：");
+    numberBox("每日目标", 70, 277, 64);
+    label("专注栏宽标签", 142, 276, 62, "专注栏宽：");
+    numberBox("专注栏宽", 204, 277, 44);
+    button("记录设定按钮", 254, 276, 48, "设定");
+    button("专注模式按钮", 360, 276, 106, "专注模式 F11");
+    button("导出记录按钮", 472, 276, 106, "导出CSV");
+    label("记录提示", 8, 304, 568, "写作记录 F9；每日目标为0时不设目标，连续天数按有字的日子计算");
     form.addComponent(ControlKind::Timer, "写作记录时钟").interval = 1000;
 }
 

@@ -8,6 +8,7 @@
 
 #include <QPainter>
 #include <QPen>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <array>
@@ -158,9 +159,11 @@ void RecordChart::paintBars(QPainter& painter, const QRect& area)
 QtRecordView::QtRecordView(FormBinding& binding, App& app) : app_(app)
 {
     if (QWidget* area = binding.widget("记录图表")) {
+        // The area's size is settled by the layout after the window is built: follow it.
         chart_ = new RecordChart(app, area);
-        chart_->setGeometry(area->rect());
-        chart_->show();
+        auto* fill = new QVBoxLayout(area);
+        fill->setContentsMargins(0, 0, 0, 0);
+        fill->addWidget(chart_);
     }
     focus_ = new FocusMode(binding, app);
     if (app.record != nullptr) app.record->display = this;
