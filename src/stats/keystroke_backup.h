@@ -23,8 +23,8 @@ void markDailyVolume(App& app);
 std::int64_t volumeCount(const GbText& text);
 
 // "<title>.txt" directly in the program's directory, or nothing when the title is not a
-// plain file name (it holds a slash, a backslash or a zero byte). An empty title gives
-// ".txt".
+// plain file name (it holds a slash, a backslash, a zero byte or another control character,
+// or is made of dots alone). An empty title gives ".txt".
 std::optional<std::filesystem::path> backupPathFor(const std::filesystem::path& programDirectory,
                                                    const GbText& title);
 
