@@ -10,7 +10,7 @@ packages=(
   fonts-wqy-microhei
 )
 if [ "${1:-}" = "--tests" ]; then
-  packages+=(xvfb xauth pulseaudio pulseaudio-utils sox)
+  packages+=(xvfb xauth pulseaudio pulseaudio-utils sox clang-14 libclang-rt-14-dev)
 fi
 
 missing=()

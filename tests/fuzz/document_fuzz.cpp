@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // An edit anywhere: only line breaks differ from what the editor handed over.
     std::string edited = asEditorGivesBack(text.bytes());
     const std::size_t at = edited.empty() ? 0 : editAt % (edited.size() + 1);
-    edited.insert(at, asEditorGivesBack(typed));
+    edited = asEditorGivesBack(edited.insert(at, typed));
     const GbText kept = keepLineBreaks(text, GbText::fromBytes(edited));
     FUZZ_CHECK(asEditorGivesBack(kept.bytes()) == edited);
     return 0;

@@ -54,7 +54,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::size_t> hits;
     for (const std::size_t at : starts) {
         if (naiveMatch(text, term, at, matchCase)) hits.push_back(at);
-        FUZZ_CHECK(termMatchesAt(gbText, gbTerm, static_cast<int>(at), matchCase) == naiveMatch(text, term, at, matchCase));
+        // An empty term matches anywhere here; the searches below never find one.
+        if (!term.empty()) {
+            FUZZ_CHECK(termMatchesAt(gbText, gbTerm, static_cast<int>(at), matchCase) ==
+                       naiveMatch(text, term, at, matchCase));
+        }
     }
 
     // From every character start (and the end): the next hit forward, the last one before.
