@@ -84,7 +84,7 @@ void loadDocument(App& app, const std::filesystem::path& path)
     // Read first, so the encoding is known before anything looks at the session. A file that
     // is there but cannot be read opens empty, and saving over it asks first.
     std::optional<std::string> bytes = app.files.readFile(path);
-    DecodedDocument document = decodeDocument(bytes.value_or(std::string()));
+    DecodedDocument document = decodeDocument(bytes ? std::string_view(*bytes) : std::string_view());
     std::error_code error;
     if (!bytes && std::filesystem::exists(path, error)) document.encoding = DocumentEncoding::Unrecognised;
     bytes.reset();  // the editor's copy is all that is kept
@@ -145,7 +145,8 @@ void openDroppedFile(App& app, const std::filesystem::path& pathText)
 
 GbText documentFileText(App& app, const std::filesystem::path& path)
 {
-    return decodeDocument(app.files.readFile(path).value_or(std::string())).text;
+    const std::optional<std::string> bytes = app.files.readFile(path);
+    return decodeDocument(bytes ? std::string_view(*bytes) : std::string_view()).text;
 }
 
 std::optional<std::string> encodeDocumentForSave(App& app, const GbText& text)
