@@ -95,9 +95,12 @@ void appendDecoded(UConverter* converter, std::string_view bytes, std::u16string
     for (;;) {
         const std::size_t pieceBytes = std::min<std::size_t>(static_cast<std::size_t>(end - source), kPiece);
         const bool last = pieceBytes == static_cast<std::size_t>(end - source);
-        // Growing by the piece alone keeps within a caller's reserve; past it the string
-        // grows geometrically by itself.
-        if (out.size() - used < pieceBytes + 8) out.resize(used + pieceBytes + 8);
+        // Room for the piece, within a caller's reserve while it lasts (ICU stops at the
+        // limit and says so); past it the string grows geometrically by itself.
+        if (out.size() - used < pieceBytes + 8) {
+            const std::size_t reserved = std::min(out.capacity(), used + pieceBytes + 8);
+            out.resize(reserved - used >= 64 ? reserved : used + pieceBytes + 8);
+        }
         UChar* target = reinterpret_cast<UChar*>(out.data() + used);
         UChar* const targetLimit = target + std::min<std::size_t>(out.size() - used, 2 * kPiece);
         UErrorCode status = U_ZERO_ERROR;
@@ -222,8 +225,16 @@ std::u16string decodeGbToUtf16(std::string_view bytes)
     // Runs of one- and two-byte characters go through the code page, each GB18030 four-byte
     // sequence through the GB18030 table. Characters are stepped over as everywhere else, so a
     // four-byte form right after a single-byte euro sign is still found.
+    // One unit per character, two for a four-byte form beyond the Basic Multilingual Plane:
+    // Chinese text needs half a unit per byte, so the whole byte count would double the memory.
+    std::size_t units = 0;
+    for (std::size_t i = 0; i < bytes.size();) {
+        const std::size_t length = charLengthAt(bytes, i);
+        units += length == 4 && static_cast<unsigned char>(bytes[i]) >= 0x90 ? 2 : 1;
+        i += length;
+    }
     std::u16string out;
-    out.reserve(bytes.size() + 16);
+    out.reserve(units + 16);
     std::size_t runStart = 0;
     std::size_t i = 0;
     while (i < bytes.size()) {
