@@ -225,16 +225,12 @@ std::u16string decodeGbToUtf16(std::string_view bytes)
     // Runs of one- and two-byte characters go through the code page, each GB18030 four-byte
     // sequence through the GB18030 table. Characters are stepped over as everywhere else, so a
     // four-byte form right after a single-byte euro sign is still found.
-    // One unit per character, two for a four-byte form beyond the Basic Multilingual Plane:
-    // Chinese text needs half a unit per byte, so the whole byte count would double the memory.
-    std::size_t units = 0;
-    for (std::size_t i = 0; i < bytes.size();) {
-        const std::size_t length = charLengthAt(bytes, i);
-        units += length == 4 && static_cast<unsigned char>(bytes[i]) >= 0x90 ? 2 : 1;
-        i += length;
-    }
+    // About one unit per character: Chinese text needs half a unit per byte, so reserving
+    // the byte count would double the memory. (Rare texts that need more grow as usual.)
+    const auto high = static_cast<std::size_t>(
+        std::count_if(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }));
     std::u16string out;
-    out.reserve(units + 16);
+    out.reserve(bytes.size() - high / 2 + 16);
     std::size_t runStart = 0;
     std::size_t i = 0;
     while (i < bytes.size()) {
