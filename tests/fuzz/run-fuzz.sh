@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs one fuzz target for a bounded time: new inputs go to a scratch corpus, the seeds in the
 # repository are only read. Fails on a crash, a sanitizer report, a leak, a slow input or a
-# mismatch (every target aborts on one); the crashing input is left in the scratch folder's
-# place named below.
+# mismatch (every target aborts on one), leaving the input that did it in the current folder
+# (or in $PENLARK_FUZZ_ARTIFACTS). Usage: run-fuzz.sh <target> <seed folder> <seconds>
 set -euo pipefail
 target=$1 seeds=$2 seconds=$3
 mkdir -p "$seeds"
