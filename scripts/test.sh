@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Penlark with AddressSanitizer and UndefinedBehaviorSanitizer,
 # and runs every test: the core tests, the GUI tests on a real (offscreen) window, and the
-# audio tests against a private PulseAudio daemon with a null sink and a virtual microphone.
+# audio tests against a private PulseAudio daemon with a null sink and a virtual microphone;
+# then the fuzz targets, built with clang.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -21,8 +22,16 @@ if [ -f tests/audio/start-pulseaudio.sh ]; then
   source tests/audio/start-pulseaudio.sh "$scratch" || echo "PulseAudio did not start: the audio tests will skip"
 fi
 
-cd build-test
-ctest --output-on-failure --timeout 600 -j2
+(cd build-test && ctest --output-on-failure --timeout 600 -j2)
+
+# The core again with clang (warnings are errors there as well), and the fuzz targets of
+# tests/fuzz, each run for a bounded time on its seed corpus (about a minute and a half in
+# all on two cores). PENLARK_CLANG_TESTS=ON also builds and runs the core tests with clang.
+CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DPENLARK_SANITIZE=ON -DPENLARK_FUZZ=ON -DPENLARK_GUI=OFF -DPENLARK_BENCH=OFF \
+  -DPENLARK_TESTS="${PENLARK_CLANG_TESTS:-OFF}"
+cmake --build build-fuzz
+(cd build-fuzz && ctest --output-on-failure --timeout 600 -j2)
 
 # Package check: the .deb made of this build is valid, installs into a scratch root and the
 # program installed there starts.

@@ -6,9 +6,78 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <random>
 
 namespace penlark {
+
+namespace {
+
+bool isHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// ".plk-" and eight hex digits and ".tmp": 17 bytes beside a name of up to 255.
+std::string temporaryNameFor()
+{
+    std::random_device seed;
+    char name[32];
+    std::snprintf(name, sizeof name, ".plk-%08x.tmp", static_cast<unsigned>(seed()));
+    return name;
+}
+
+// The earlier naming: a dot, the target's name, ".tmp" and one to six digits. Only for the
+// names the program writes beside itself (its settings, backups and recordings), so a
+// writer's own file that merely looks like it is never touched.
+bool isEarlierTemporaryName(const std::string& name)
+{
+    const std::size_t tmp = name.rfind(".tmp");
+    if (name.size() < 2 || name[0] != '.' || tmp == std::string::npos || tmp < 2) return false;
+    const std::string digits = name.substr(tmp + 4);
+    if (digits.empty() || digits.size() > 6) return false;
+    for (const char c : digits) {
+        if (!isDigit(c)) return false;
+    }
+    const std::string target = name.substr(1, tmp - 1);
+    return target == "setting.ini" || target.ends_with(".txt") || target.ends_with(".plk") ||
+           target.ends_with(".wav");
+}
+
+} // namespace
+
+FileFacts inspectPath(const std::filesystem::path& path)
+{
+    // stat follows links and never opens the file, so a pipe or a device cannot block here.
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) return {};
+    if (!S_ISREG(status.st_mode)) return {FileKind::NotRegular, 0};
+    return {FileKind::Regular, static_cast<std::uintmax_t>(status.st_size)};
+}
+
+bool isOurTemporaryName(const std::string& name)
+{
+    if (name.size() != 17 || !name.starts_with(".plk-") || !name.ends_with(".tmp")) return false;
+    for (std::size_t i = 5; i < 13; ++i) {
+        if (!isHexDigit(name[i])) return false;
+    }
+    return true;
+}
+
+void removeStaleTemporaries(const std::filesystem::path& folder, std::chrono::seconds olderThan)
+{
+    std::error_code error;
+    std::filesystem::directory_iterator entries(folder, error);
+    if (error) return;
+    const auto now = std::filesystem::file_time_type::clock::now();
+    for (const std::filesystem::directory_entry& entry : entries) {
+        const std::string name = entry.path().filename().string();
+        if (!isOurTemporaryName(name) && !isEarlierTemporaryName(name)) continue;
+        // Not a link, a folder or a pipe: only a plain file can be a write's leftover.
+        if (!entry.is_regular_file(error) || entry.is_symlink(error)) continue;
+        const auto modified = entry.last_write_time(error);
+        if (error || now - modified < olderThan) continue;
+        std::filesystem::remove(entry.path(), error);
+    }
+}
 
 std::optional<std::string> readWholeFile(const std::filesystem::path& path)
 {
@@ -53,13 +122,15 @@ std::optional<std::string> writeWholeFileAtomically(const std::filesystem::path&
     if (targetExists) mode = existing.st_mode & 07777;
     if (targetExists && (existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return "文件是只读的：" + path.string();
 
-    std::random_device seed;
-    std::string temporaryName = ".";
-    temporaryName += path.filename().string();
-    temporaryName += ".tmp";
-    temporaryName += std::to_string(seed() % 1000000);
-    const std::filesystem::path temporary = directory / temporaryName;
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, targetExists ? 0600 : mode);
+    // A short name of our own in the same folder: the target's name plus a suffix could pass
+    // the file system's limit even when the target's own name is legal.
+    std::filesystem::path temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
+        temporary = directory / temporaryNameFor();
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, targetExists ? 0600 : mode);
+        if (fd < 0 && errno != EEXIST) break;
+    }
     if (fd < 0) return std::string("无法写入：") + std::strerror(errno);
 
     auto fail = [&](int code) {

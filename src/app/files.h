@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -10,6 +12,19 @@ namespace penlark {
 // Whether a write waits until the bytes are on the disk. A document does; the keystroke
 // backup, rewritten at every key, only needs to survive a crash of the program.
 enum class Flush { ToDisk, ToSystem };
+
+// What a path names, found without opening it: opening a named pipe (or some devices)
+// waits for a writer that never comes.
+enum class FileKind { Missing, Regular, NotRegular };
+struct FileFacts {
+    FileKind kind = FileKind::Missing;
+    std::uintmax_t size = 0;  // bytes, for a regular file
+};
+FileFacts inspectPath(const std::filesystem::path& path);
+
+// The largest document the program opens. Above it the editor would need several times the
+// size in memory; the writer is told instead of being shown an empty or truncated text.
+constexpr std::uintmax_t kLargestDocumentBytes = std::uintmax_t{256} << 20;
 
 // Whole-file access for documents, backups and recordings.
 class FileSystem {
@@ -22,6 +37,7 @@ public:
     // On failure nothing is changed and the reason is returned.
     virtual std::optional<std::string> writeFileAtomically(const std::filesystem::path& path,
                                                            std::string_view bytes, Flush flush = Flush::ToDisk) = 0;
+    virtual FileFacts inspect(const std::filesystem::path& path) { return inspectPath(path); }
 };
 
 class RealFileSystem final : public FileSystem {
@@ -35,5 +51,15 @@ public:
 std::optional<std::string> readWholeFile(const std::filesystem::path& path);
 std::optional<std::string> writeWholeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                                                     Flush flush = Flush::ToDisk);
+
+// Whether a file name is that of an atomic write's temporary file: ".plk-", eight hex
+// digits, ".tmp". It stands in the target's folder and is short whatever the target's name.
+bool isOurTemporaryName(const std::string& fileName);
+// Removes, from the folder, temporary files of our naming left by writes that never
+// finished (the program was killed, the machine lost power): those of the short naming,
+// and ".<name>.tmp<digits>" of the earlier one. Only regular files at least `olderThan`
+// old; a write in progress in another copy of the program is younger than that.
+void removeStaleTemporaries(const std::filesystem::path& folder,
+                            std::chrono::seconds olderThan = std::chrono::seconds(600));
 
 } // namespace penlark

@@ -25,6 +25,8 @@ void onMainWindowCreated(App& app)
 
     // The drop target is the whole window; the binding delivers drops to its event.
     app.state.openedDocument = false;
+    // Leftovers of writes cut short by a crash or a power cut.
+    for (const std::filesystem::path& folder : {app.folders.settings, app.folders.data}) removeStaleTemporaries(folder);
 
     if (settings.exists(kProgram)) {
         // Both are read before either is applied: applying the height runs the layout, which

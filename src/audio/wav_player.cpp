@@ -42,6 +42,13 @@ GbText playbackFailureMessage(const AudioResult& result, const std::filesystem::
 
 void playWavFile(App& app, const std::filesystem::path& path)
 {
+    // A pipe or a device named *.wav is never handed to the sound system: opening one waits
+    // for a writer, and the window with it.
+    if (app.files.inspect(path).kind == FileKind::NotRegular) {
+        app.ui.messageBox("无法播放：这不是一个普通文件（可能是文件夹、设备或管道）。\r\n"_gb + titleFromPath(path),
+                          mb::Ok | mb::IconWarning, programTitle());
+        return;
+    }
     app.view.setVisible("wav播放器", true);
     AudioResult result;
     if (app.audio != nullptr) {

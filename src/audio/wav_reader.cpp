@@ -1,9 +1,13 @@
 #include "audio/wav_reader.h"
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <fstream>
 
 namespace penlark {
 
@@ -47,28 +51,46 @@ private:
     std::string_view bytes_;
 };
 
+// Opened without waiting (a named pipe would block an ordinary open) and used only when it
+// is a regular file.
 class FileSource final : public ByteSource {
 public:
-    explicit FileSource(const std::filesystem::path& path) : in_(path, std::ios::binary)
+    explicit FileSource(const std::filesystem::path& path)
+        : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK))
     {
-        std::error_code error;
-        const bool regular = std::filesystem::is_regular_file(path, error);
-        if (regular) size_ = std::filesystem::file_size(path, error);
-        if (!regular || error) in_.close();
+        struct stat status {};
+        if (fd_ >= 0 && (::fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode))) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+        if (fd_ >= 0) size_ = static_cast<std::uint64_t>(status.st_size);
     }
-    bool isOpen() const { return in_.is_open(); }
+    ~FileSource() override
+    {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FileSource(const FileSource&) = delete;
+    FileSource& operator=(const FileSource&) = delete;
+
+    bool isOpen() const { return fd_ >= 0; }
     std::uint64_t size() const override { return size_; }
     bool read(std::uint64_t offset, void* into, std::size_t count) override
     {
         if (offset > size_ || count > size_ - offset) return false;
-        in_.clear();
-        in_.seekg(static_cast<std::streamoff>(offset));
-        in_.read(static_cast<char*>(into), static_cast<std::streamsize>(count));
-        return in_.gcount() == static_cast<std::streamsize>(count);
+        auto* out = static_cast<char*>(into);
+        while (count > 0) {
+            const ssize_t n = ::pread(fd_, out, count, static_cast<off_t>(offset));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            out += n;
+            offset += static_cast<std::uint64_t>(n);
+            count -= static_cast<std::size_t>(n);
+        }
+        return true;
     }
 
 private:
-    std::ifstream in_;
+    int fd_ = -1;
     std::uint64_t size_ = 0;
 };
 

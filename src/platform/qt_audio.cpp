@@ -12,7 +12,10 @@
 #include <QMediaDevices>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <sndfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -174,8 +177,17 @@ AudioResult QtAudio::openMedia(const std::filesystem::path& path)
     const QAudioDevice device = QMediaDevices::defaultAudioOutput();
     if (device.isNull()) return AudioResult::failure(AudioFault::NoDevice);
 
+    // Opened without waiting and only as a regular file: the path may have become a named
+    // pipe since it was checked, and opening one blocks until a writer comes.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat status {};
+    if (fd < 0 || ::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        if (fd >= 0) ::close(fd);
+        return AudioResult::failure(AudioFault::FileUnreadable);
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     SF_INFO info{};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    SNDFILE* file = sf_open_fd(fd, SFM_READ, &info, SF_TRUE);
     if (file == nullptr) return AudioResult::failure(AudioFault::Damaged, sf_strerror(nullptr));
     if (info.channels < 1 || info.samplerate < 1) {
         sf_close(file);

@@ -33,6 +33,12 @@ std::optional<std::filesystem::path> backupPathFor(const std::filesystem::path& 
 {
     const std::string name = title.toUtf8();
     if (name.find_first_of(std::string_view("/\\\0", 3)) != std::string::npos) return std::nullopt;
+    // Control characters would end up in a file name no one can type or see properly; a
+    // title of dots alone makes a hidden file ("..txt"), or names the folders "." and "..".
+    for (const char c : name) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return std::nullopt;
+    }
+    if (!name.empty() && name.find_first_not_of('.') == std::string::npos) return std::nullopt;
     return folder / (name + ".txt");
 }
 

@@ -23,9 +23,9 @@ void markDailyVolume(App& app);
 // Line breaks stay in, a CR LF pair counting as one character.
 std::int64_t volumeCount(const GbText& text);
 
-// "<title>.txt" directly in the given folder, or nothing when the title is not a
-// plain file name (it holds a slash, a backslash or a zero byte). An empty title gives
-// ".txt".
+// "<title>.txt" directly in the given folder, or nothing when the title is not a plain
+// file name (it holds a slash, a backslash, a zero byte or another control character, or is
+// made of dots alone). An empty title gives ".txt".
 std::optional<std::filesystem::path> backupPathFor(const std::filesystem::path& folder,
                                                    const GbText& title);
 

@@ -270,40 +270,40 @@ bool scanCharacters(const unsigned char* p, std::size_t from, std::size_t n, con
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #define PENLARK_BLOCK_SCAN 1
-// Compiled for AVX2 and run only where the processor has it.
-#pragma GCC push_options
-#pragma GCC target("avx2,popcnt")
+// Compiled for AVX2 function by function, so the rest of the program needs no particular
+// instruction set; run only where the processor has it (blockScanAvailable).
+#define PENLARK_AVX2 __attribute__((target("avx2,popcnt")))
 
-inline __m256i splat(int c) { return _mm256_set1_epi8(static_cast<char>(c)); }
-inline std::size_t count(std::uint64_t bits) { return static_cast<std::size_t>(__builtin_popcountll(bits)); }
+PENLARK_AVX2 inline __m256i splat(int c) { return _mm256_set1_epi8(static_cast<char>(c)); }
+PENLARK_AVX2 inline std::size_t count(std::uint64_t bits) { return static_cast<std::size_t>(__builtin_popcountll(bits)); }
 
 // One bit per byte of the 64-byte block, from its two halves.
-inline std::uint64_t bits(__m256i low, __m256i high)
+PENLARK_AVX2 inline std::uint64_t bits(__m256i low, __m256i high)
 {
     return static_cast<std::uint32_t>(_mm256_movemask_epi8(low)) |
            (std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(high))} << 32);
 }
 
 // In the signed view (byte b as b - 0x80), first <= b <= last.
-inline __m256i between(__m256i signedView, int first, int last)
+PENLARK_AVX2 inline __m256i between(__m256i signedView, int first, int last)
 {
     return _mm256_and_si256(_mm256_cmpgt_epi8(signedView, splat(first - 0x80 - 1)),
                             _mm256_cmpgt_epi8(splat(last - 0x80 + 1), signedView));
 }
 
-inline __m256i asciiLetter(__m256i v)
+PENLARK_AVX2 inline __m256i asciiLetter(__m256i v)
 {
     const __m256i folded = _mm256_or_si256(v, splat(0x20));
     return _mm256_and_si256(_mm256_cmpgt_epi8(folded, splat('a' - 1)), _mm256_cmpgt_epi8(splat('z' + 1), folded));
 }
 
-inline __m256i asciiDigit(__m256i v)
+PENLARK_AVX2 inline __m256i asciiDigit(__m256i v)
 {
     return _mm256_and_si256(_mm256_cmpgt_epi8(v, splat('0' - 1)), _mm256_cmpgt_epi8(splat('9' + 1), v));
 }
 
 // 0x40..0xFE but 0x7F, from the signed view.
-inline __m256i trailByte(__m256i w, __m256i ws)
+PENLARK_AVX2 inline __m256i trailByte(__m256i w, __m256i ws)
 {
     return _mm256_andnot_si256(_mm256_or_si256(_mm256_cmpeq_epi8(w, splat(0x7F)), _mm256_cmpeq_epi8(w, splat(0xFF))),
                                _mm256_cmpgt_epi8(ws, splat(0x40 - 0x80 - 1)));
@@ -317,7 +317,7 @@ struct ThresholdLookup {
     __m256i table[8];
 };
 
-ThresholdLookup lookupFor(const BlockPlan& plan)
+PENLARK_AVX2 ThresholdLookup lookupFor(const BlockPlan& plan)
 {
     ThresholdLookup lookup;
     for (unsigned high = 8; high <= 15; ++high) {
@@ -339,7 +339,7 @@ ThresholdLookup lookupFor(const BlockPlan& plan)
 
 // Where the pair starting at each byte is a symbol (meaningful at leads only): the trail
 // passes the threshold its lead looks up by nibbles.
-inline __m256i symbolPair(__m256i v, __m256i ws, const ThresholdLookup& lookup)
+PENLARK_AVX2 inline __m256i symbolPair(__m256i v, __m256i ws, const ThresholdLookup& lookup)
 {
     const __m256i high = _mm256_and_si256(_mm256_srli_epi16(v, 4), splat(0x0F));
     const __m256i low = _mm256_and_si256(v, splat(0x0F));
@@ -357,7 +357,7 @@ inline __m256i symbolPair(__m256i v, __m256i ws, const ThresholdLookup& lookup)
 // backslashes). Returns where character-by-character counting goes on: the first character
 // boundary not yet counted, which is early when a block holds anything the plan does not
 // cover (a four-byte form, an invalid pair, an unknown single byte).
-std::size_t scanBlocks(const unsigned char* p, std::size_t n, const BlockPlan& plan, Tally& tally)
+PENLARK_AVX2 std::size_t scanBlocks(const unsigned char* p, std::size_t n, const BlockPlan& plan, Tally& tally)
 {
     constexpr std::uint64_t even = 0x5555555555555555ULL;
     const ThresholdLookup lookup = lookupFor(plan);
@@ -390,7 +390,7 @@ std::size_t scanBlocks(const unsigned char* p, std::size_t n, const BlockPlan& p
             break;
         }
 
-        auto equal = [&](int c) {
+        auto equal = [&](int c) PENLARK_AVX2 {
             return bits(_mm256_cmpeq_epi8(v0, splat(c)), _mm256_cmpeq_epi8(v1, splat(c))) & ascii;
         };
         tally.asciiCharacters += count(ascii);
@@ -411,7 +411,7 @@ std::size_t scanBlocks(const unsigned char* p, std::size_t n, const BlockPlan& p
     }
     return o + trailCarry;
 }
-#pragma GCC pop_options
+#undef PENLARK_AVX2
 
 bool blockScanAvailable()
 {

@@ -6,6 +6,7 @@
 #include <unicode/ucnv_cb.h>
 #include <unicode/ustring.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <unordered_map>
@@ -72,17 +73,44 @@ UConverter* cp936Decoder()
     return converter.get();
 }
 
+// ICU counts in 32-bit ints. Text of any size goes through in pieces of this many input
+// units, the converter carrying a character that a piece boundary splits; no buffer size
+// handed to ICU can overflow.
+constexpr std::size_t kPiece = std::size_t{1} << 20;
+
+[[noreturn]] void conversionFailed(const char* what, UErrorCode status)
+{
+    throw ConversionError(std::string(what) + ": " + u_errorName(status));
+}
+
+// Decodes all of `bytes` onto the end of `out`. Every byte gives at most one UTF-16 unit (a
+// four-byte GB18030 form gives two), so `out` grows by at most the byte count.
 void appendDecoded(UConverter* converter, std::string_view bytes, std::u16string& out)
 {
     if (bytes.empty()) return;
     ucnv_resetToUnicode(converter);
-    const std::size_t start = out.size();
-    out.resize(start + bytes.size() * 2 + 4);
-    UErrorCode status = U_ZERO_ERROR;
-    const int32_t written = ucnv_toUChars(converter, reinterpret_cast<UChar*>(out.data() + start),
-                                          static_cast<int32_t>(out.size() - start), bytes.data(),
-                                          static_cast<int32_t>(bytes.size()), &status);
-    out.resize(start + (U_FAILURE(status) ? 0 : static_cast<std::size_t>(written)));
+    std::size_t used = out.size();
+    const char* source = bytes.data();
+    const char* const end = bytes.data() + bytes.size();
+    for (;;) {
+        const std::size_t pieceBytes = std::min<std::size_t>(static_cast<std::size_t>(end - source), kPiece);
+        const bool last = pieceBytes == static_cast<std::size_t>(end - source);
+        // Room for the piece, within a caller's reserve while it lasts (ICU stops at the
+        // limit and says so); past it the string grows geometrically by itself.
+        if (out.size() - used < pieceBytes + 8) {
+            const std::size_t reserved = std::min(out.capacity(), used + pieceBytes + 8);
+            out.resize(reserved - used >= 64 ? reserved : used + pieceBytes + 8);
+        }
+        UChar* target = reinterpret_cast<UChar*>(out.data() + used);
+        UChar* const targetLimit = target + std::min<std::size_t>(out.size() - used, 2 * kPiece);
+        UErrorCode status = U_ZERO_ERROR;
+        ucnv_toUnicode(converter, &target, targetLimit, &source, source + pieceBytes, nullptr, last, &status);
+        used = static_cast<std::size_t>(reinterpret_cast<char16_t*>(target) - out.data());
+        if (status == U_BUFFER_OVERFLOW_ERROR) continue;
+        if (U_FAILURE(status)) conversionFailed("decoding", status);
+        if (last) break;
+    }
+    out.resize(used);
 }
 
 bool isPrivateUse(char16_t c) { return c >= 0xE000 && c <= 0xF8FF; }
@@ -163,12 +191,30 @@ std::string encodeGbFromUtf16(std::u16string_view utf16)
     if (utf16.empty()) return {};
     UConverter* converter = cp936Encoder();
     ucnv_resetFromUnicode(converter);
-    std::string out(utf16.size() * 4 + 4, '\0');
-    UErrorCode status = U_ZERO_ERROR;
-    const int32_t written =
-        ucnv_fromUChars(converter, out.data(), static_cast<int32_t>(out.size()),
-                        reinterpret_cast<const UChar*>(utf16.data()), static_cast<int32_t>(utf16.size()), &status);
-    out.resize(U_FAILURE(status) ? 0 : static_cast<std::size_t>(written));
+    // Sized for one byte per ASCII unit and two for any other; the rare four-byte form grows it.
+    std::size_t expected = 0;
+    for (const char16_t unit : utf16) expected += unit < 0x80 ? 1 : 2;
+    std::string out(expected + 8, '\0');
+    std::size_t used = 0;
+    const UChar* source = reinterpret_cast<const UChar*>(utf16.data());
+    const UChar* const end = source + utf16.size();
+    for (;;) {
+        const std::size_t pieceUnits = std::min<std::size_t>(static_cast<std::size_t>(end - source), kPiece);
+        const bool last = pieceUnits == static_cast<std::size_t>(end - source);
+        if (out.size() - used < 16) out.resize(out.size() + std::max<std::size_t>(out.size() / 2, 4 * pieceUnits + 16));
+        char* target = out.data() + used;
+        char* const targetLimit = target + std::min<std::size_t>(out.size() - used, 8 * kPiece);
+        UErrorCode status = U_ZERO_ERROR;
+        ucnv_fromUnicode(converter, &target, targetLimit, &source, source + pieceUnits, nullptr, last, &status);
+        used = static_cast<std::size_t>(target - out.data());
+        if (status == U_BUFFER_OVERFLOW_ERROR) {
+            if (out.size() - used < 16) out.resize(out.size() + std::max<std::size_t>(out.size() / 2, 4 * pieceUnits + 16));
+            continue;
+        }
+        if (U_FAILURE(status)) conversionFailed("encoding", status);
+        if (last) break;
+    }
+    out.resize(used);
     return out;
 }
 
@@ -179,8 +225,12 @@ std::u16string decodeGbToUtf16(std::string_view bytes)
     // Runs of one- and two-byte characters go through the code page, each GB18030 four-byte
     // sequence through the GB18030 table. Characters are stepped over as everywhere else, so a
     // four-byte form right after a single-byte euro sign is still found.
+    // About one unit per character: Chinese text needs half a unit per byte, so reserving
+    // the byte count would double the memory. (Rare texts that need more grow as usual.)
+    const auto high = static_cast<std::size_t>(
+        std::count_if(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }));
     std::u16string out;
-    out.reserve(bytes.size());
+    out.reserve(bytes.size() - high / 2 + 16);
     std::size_t runStart = 0;
     std::size_t i = 0;
     while (i < bytes.size()) {
@@ -200,27 +250,65 @@ std::string decodeGbToUtf8(std::string_view bytes) { return utf8FromUtf16(decode
 
 std::u16string utf16FromUtf8(std::string_view utf8)
 {
-    if (utf8.empty()) return {};
-    std::u16string out(utf8.size() + 1, u'\0');
-    int32_t length = 0;
-    UErrorCode status = U_ZERO_ERROR;
-    u_strFromUTF8WithSub(reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()), &length, utf8.data(),
-                         static_cast<int32_t>(utf8.size()), 0xFFFD, nullptr, &status);
-    out.resize(U_FAILURE(status) ? 0 : static_cast<std::size_t>(length));
+    // In pieces that end before a character's lead byte, so no character is split.
+    std::u16string out(utf8.size(), u'\0');
+    std::size_t used = 0;
+    std::size_t at = 0;
+    while (at < utf8.size()) {
+        std::size_t end = std::min(utf8.size(), at + kPiece);
+        for (int back = 0; back < 3 && end < utf8.size() && end > at + 1 &&
+                           (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80;
+             ++back) {
+            --end;
+        }
+        int32_t length = 0;
+        UErrorCode status = U_ZERO_ERROR;
+        const auto capacity = static_cast<int32_t>(std::min(out.size() - used, kPiece));
+        u_strFromUTF8WithSub(reinterpret_cast<UChar*>(out.data() + used), capacity, &length, utf8.data() + at, static_cast<int32_t>(end - at), 0xFFFD, nullptr, &status);
+        if (U_FAILURE(status)) conversionFailed("reading UTF-8", status);
+        used += static_cast<std::size_t>(length);
+        at = end;
+    }
+    out.resize(used);
     return out;
 }
 
 std::string utf8FromUtf16(std::u16string_view utf16)
 {
-    if (utf16.empty()) return {};
-    std::string out(utf16.size() * 3 + 1, '\0');
-    int32_t length = 0;
-    UErrorCode status = U_ZERO_ERROR;
-    u_strToUTF8WithSub(out.data(), static_cast<int32_t>(out.size()), &length,
-                       reinterpret_cast<const UChar*>(utf16.data()), static_cast<int32_t>(utf16.size()), 0xFFFD,
-                       nullptr, &status);
-    out.resize(U_FAILURE(status) ? 0 : static_cast<std::size_t>(length));
+    // In pieces that never part a surrogate pair; each piece's length is asked first.
+    std::string out;
+    std::size_t at = 0;
+    while (at < utf16.size()) {
+        std::size_t end = std::min(utf16.size(), at + kPiece);
+        if (end < utf16.size() && end > at + 1 && (utf16[end - 1] & 0xFC00) == 0xD800) --end;
+        const auto* source = reinterpret_cast<const UChar*>(utf16.data() + at);
+        const auto sourceLength = static_cast<int32_t>(end - at);
+        int32_t length = 0;
+        UErrorCode status = U_ZERO_ERROR;
+        u_strToUTF8WithSub(nullptr, 0, &length, source, sourceLength, 0xFFFD, nullptr, &status);
+        if (status != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(status)) conversionFailed("writing UTF-8", status);
+        const std::size_t used = out.size();
+        out.resize(used + static_cast<std::size_t>(length));
+        status = U_ZERO_ERROR;
+        u_strToUTF8WithSub(out.data() + used, length, &length, source, sourceLength, 0xFFFD, nullptr, &status);
+        if (U_FAILURE(status)) conversionFailed("writing UTF-8", status);
+        at = end;
+    }
     return out;
+}
+
+bool gbRoundTrips(std::string_view bytes)
+{
+    // Piece by piece, cut at character starts, so the check never holds more than a piece.
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        std::size_t end = at;
+        while (end < bytes.size() && end - at < kPiece) end += charLengthAt(bytes, end);
+        const std::string_view piece = bytes.substr(at, end - at);
+        if (encodeGbFromUtf16(decodeGbToUtf16(piece)) != piece) return false;
+        at = end;
+    }
+    return true;
 }
 
 } // namespace penlark

@@ -150,7 +150,7 @@ DecodedDocument decodeDocument(std::string_view bytes)
     const std::size_t zero = bytes.find('\0');
     const std::string_view text = bytes.substr(0, zero);
     DecodedDocument document{GbText::fromBytes(std::string(text)), DocumentEncoding::CodePage936, onlyLineFeeds(text)};
-    if (zero != std::string_view::npos || encodeGbFromUtf16(decodeGbToUtf16(text)) != text) {
+    if (zero != std::string_view::npos || !gbRoundTrips(text)) {
         document.encoding = DocumentEncoding::Unrecognised;
         document.lineFeeds = false;
     }
@@ -178,6 +178,86 @@ std::string encodeDocument(const GbText& text, DocumentEncoding encoding, bool l
         break;
     }
     return restoreLineFeeds ? withLineFeeds(text.bytes()) : text.bytes();
+}
+
+namespace {
+
+// The line break that ends at `end` (CR LF, or a lone CR or LF), 0 where none does.
+std::size_t breakEndingAt(std::string_view bytes, std::size_t end)
+{
+    if (end == 0) return 0;
+    if (bytes[end - 1] == '\n') return end >= 2 && bytes[end - 2] == '\r' ? 2 : 1;
+    return bytes[end - 1] == '\r' ? 1 : 0;
+}
+
+std::size_t breakStartingAt(std::string_view bytes, std::size_t at)
+{
+    if (at >= bytes.size()) return 0;
+    if (bytes[at] == '\r') return at + 1 < bytes.size() && bytes[at + 1] == '\n' ? 2 : 1;
+    return bytes[at] == '\n' ? 1 : 0;
+}
+
+} // namespace
+
+GbText keepLineBreaks(const GbText& original, const GbText& edited)
+{
+    const std::string_view was = original.bytes();
+    const std::string_view now = edited.bytes();
+    // The longest stretch at the start where the two agree, a line break matching any line
+    // break; then the same from the end, not reaching back into the first stretch.
+    std::size_t a = 0;
+    std::size_t b = 0;
+    while (a < was.size() && b < now.size()) {
+        const std::size_t wasBreak = breakStartingAt(was, a);
+        const std::size_t nowBreak = breakStartingAt(now, b);
+        if (wasBreak > 0 && nowBreak > 0) {
+            a += wasBreak;
+            b += nowBreak;
+        } else if (wasBreak == 0 && nowBreak == 0 && was[a] == now[b]) {
+            ++a;
+            ++b;
+        } else {
+            break;
+        }
+    }
+    std::size_t c = was.size();
+    std::size_t d = now.size();
+    while (c > a && d > b) {
+        const std::size_t wasBreak = breakEndingAt(was, c);
+        const std::size_t nowBreak = breakEndingAt(now, d);
+        if (wasBreak > 0 && nowBreak > 0 && c - wasBreak >= a && d - nowBreak >= b) {
+            c -= wasBreak;
+            d -= nowBreak;
+        } else if (wasBreak == 0 && nowBreak == 0 && was[c - 1] == now[d - 1]) {
+            --c;
+            --d;
+        } else {
+            break;
+        }
+    }
+    // A lone CR kept from one side must not meet an LF from the other: the two would read
+    // as one CR LF, a line break fewer. Such a seam takes the edited side's break instead.
+    auto byteBefore = [&](std::size_t wasEnd, std::size_t nowFrom, std::size_t nowTo) {
+        return nowTo > nowFrom ? now[nowTo - 1] : (wasEnd > 0 ? was[wasEnd - 1] : '\0');
+    };
+    for (bool changed = true; changed;) {
+        changed = false;
+        const char afterPrefix = d > b ? now[b] : (c < was.size() ? was[c] : '\0');
+        if (a > 0 && was[a - 1] == '\r' && afterPrefix == '\n') {
+            a -= breakEndingAt(was, a);
+            b -= breakEndingAt(now, b);
+            changed = true;
+        }
+        if (c < was.size() && was[c] == '\n' && byteBefore(a, b, d) == '\r') {
+            c += breakStartingAt(was, c);
+            d += breakStartingAt(now, d);
+            changed = true;
+        }
+    }
+    std::string kept;
+    kept.reserve(a + (d - b) + (was.size() - c));
+    kept.append(was.substr(0, a)).append(now.substr(b, d - b)).append(was.substr(c));
+    return GbText::fromBytes(std::move(kept));
 }
 
 } // namespace penlark

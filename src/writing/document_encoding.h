@@ -27,6 +27,12 @@ DecodedDocument decodeDocument(std::string_view bytes);
 // code page 936 documents get the text's own bytes.
 std::string encodeDocument(const GbText& text, DocumentEncoding encoding, bool lineFeeds);
 
+// The edited text with the original's own line breaks wherever the two still agree: the
+// editor gives every line break back as CR LF, and a document that mixes CR LF with lone
+// LF or CR must not have the breaks the writer never touched rewritten. Only line breaks
+// differ from `edited`; new ones stay CR LF.
+GbText keepLineBreaks(const GbText& original, const GbText& edited);
+
 // Strict UTF-8: shortest forms only, no surrogates, nothing above U+10FFFF.
 bool isValidUtf8(std::string_view bytes);
 

@@ -57,14 +57,37 @@ std::filesystem::path droppedPathText(const std::vector<std::filesystem::path>& 
     return std::filesystem::path(std::move(joined));
 }
 
+bool refuseUnopenable(App& app, const std::filesystem::path& path)
+{
+    const FileFacts facts = app.files.inspect(path);
+    const GbText name = displayName(path.filename().native());
+    if (facts.kind == FileKind::NotRegular) {
+        app.ui.messageBox("无法打开：这不是一个普通文件（可能是文件夹、设备或管道）。\r\n"_gb + name,
+                          mb::Ok | mb::IconWarning, programTitle());
+        return true;
+    }
+    if (facts.kind == FileKind::Regular && facts.size > kLargestDocumentBytes) {
+        app.ui.messageBox("文件太大，无法打开：这个文件有 "_gb + textFromInt(static_cast<std::int64_t>(facts.size >> 20)) +
+                              " MB，Penlark 只能打开 "_gb + textFromInt(kLargestDocumentBytes >> 20) +
+                              " MB 以内的文本。\r\n"_gb + name,
+                          mb::Ok | mb::IconWarning, programTitle());
+        return true;
+    }
+    return false;
+}
+
 void loadDocument(App& app, const std::filesystem::path& path)
 {
+    // A pipe or a device is never opened (it could wait for ever), nor a file too large to
+    // show; the writer is told and nothing changes.
+    if (refuseUnopenable(app, path)) return;
     // Read first, so the encoding is known before anything looks at the session. A file that
     // is there but cannot be read opens empty, and saving over it asks first.
-    const std::optional<std::string> bytes = app.files.readFile(path);
-    DecodedDocument document = decodeDocument(bytes.value_or(std::string()));
+    std::optional<std::string> bytes = app.files.readFile(path);
+    DecodedDocument document = decodeDocument(bytes ? std::string_view(*bytes) : std::string_view());
     std::error_code error;
     if (!bytes && std::filesystem::exists(path, error)) document.encoding = DocumentEncoding::Unrecognised;
+    bytes.reset();  // the editor's copy is all that is kept
 
     app.state.documentPath = path;
     app.state.documentEncoding = document.encoding;
@@ -122,7 +145,8 @@ void openDroppedFile(App& app, const std::filesystem::path& pathText)
 
 GbText documentFileText(App& app, const std::filesystem::path& path)
 {
-    return decodeDocument(app.files.readFile(path).value_or(std::string())).text;
+    const std::optional<std::string> bytes = app.files.readFile(path);
+    return decodeDocument(bytes ? std::string_view(*bytes) : std::string_view()).text;
 }
 
 std::optional<std::string> encodeDocumentForSave(App& app, const GbText& text)
@@ -135,7 +159,9 @@ std::optional<std::string> encodeDocumentForSave(App& app, const GbText& text)
             mb::YesNo | mb::IconWarning, programTitle());
         if (choice != answer::Yes) return std::nullopt;
     }
-    return encodeDocument(text, app.state.documentEncoding, app.state.documentLineFeeds);
+    // The line breaks the writer left alone go back as the file had them.
+    const GbText withOwnBreaks = keepLineBreaks(documentFileText(app, app.state.documentPath), text);
+    return encodeDocument(withOwnBreaks, app.state.documentEncoding, app.state.documentLineFeeds);
 }
 
 void wireDocumentOpening(App& app)

@@ -30,6 +30,10 @@ std::string fileExtension(const std::filesystem::path& path);
 // byte of a multi-byte character is ever taken for a separator.
 GbText titleFromPath(const std::filesystem::path& path);
 
+// A path that names no regular file (a folder, a pipe, a device) or a document larger than
+// the program opens: says so in a message and returns true; nothing is opened.
+bool refuseUnopenable(App& app, const std::filesystem::path& path);
+
 // Makes a text document the subject of a new session: the title from its name, the editor
 // filled with its text, its encoding remembered for saving over it.
 void loadDocument(App& app, const std::filesystem::path& path);

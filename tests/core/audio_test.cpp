@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -269,6 +271,9 @@ TEST(WavReader, readsFilesFromDiskAndReportsMissingOnes)
     EXPECT_EQ(check.info.dataOffset, 44u);
     EXPECT_EQ(checkWavFile(dir / "none.wav").result.fault, AudioFault::FileUnreadable);
     EXPECT_EQ(checkWavFile(dir.path()).result.fault, AudioFault::FileUnreadable);
+    // A named pipe is refused at once; opening it for reading would wait for a writer.
+    ASSERT_EQ(::mkfifo((dir / "pipe.wav").c_str(), 0600), 0);
+    EXPECT_EQ(checkWavFile(dir / "pipe.wav").result.fault, AudioFault::FileUnreadable);
 }
 
 // Mutated files of every kind: the reader never reads outside the bytes (AddressSanitizer
@@ -548,6 +553,23 @@ TEST_F(Sound, aFileThatCannotBePlayedSaysWhyAndLeavesThePanelUsable)
     openWav("/music/好.wav");
     EXPECT_EQ(audio.calls.back(), "play");
     EXPECT_EQ(t.view().text("wav地址"), "好"_gb);
+}
+
+TEST_F(Sound, aPipeOrFolderNamedWavIsRefusedWithoutReachingTheSoundSystem)
+{
+    ::mkfifo((spoolDir / "管道.wav").c_str(), 0600);
+    std::filesystem::create_directory(spoolDir / "文件夹.wav");
+    for (const char* name : {"管道.wav", "文件夹.wav"}) {
+        SCOPED_TRACE(name);
+        t.ui.messages.clear();
+        openWav(spoolDir / name);
+        t.view().userDropFiles({spoolDir / name});
+        ASSERT_EQ(t.ui.messages.size(), 2u);
+        EXPECT_NE(t.ui.messages[0].text.find("不是一个普通文件"_gb), GbText::npos);
+        EXPECT_TRUE(audio.calls.empty());
+        EXPECT_FALSE(t.view().visible("wav播放器"));
+        EXPECT_EQ(t.state().wavPlayerState, 0);
+    }
 }
 
 TEST(WavPlayerMessages, everyFaultHasItsOwnWords)

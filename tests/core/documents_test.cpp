@@ -1,8 +1,11 @@
+#include "app/files.h"
 #include "test_app.h"
 #include "writing/document_encoding.h"
 #include "writing/document_opening.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace penlark::test {
 namespace {
@@ -281,6 +284,97 @@ TEST_F(Opening, fileTextIsWhatTheEditorShowsForEveryEncoding)
     const auto zero = document("z.txt", std::string("ab\0cd", 5));
     EXPECT_EQ(documentFileText(*t.app, zero), GbText::fromBytes("ab"));
     EXPECT_TRUE(documentFileText(*t.app, docs / "none.txt").empty());
+}
+
+// A document mixing CR LF with lone LF and CR keeps every break the writer did not touch,
+// though the editor hands each one back as CR LF.
+TEST_F(Opening, mixedLineBreaksSaveBackAsTheyWere)
+{
+    const std::string original = GbText::fromUtf8("第一行\r\n第二行\n\n第三行\r第四行\r\n").bytes();
+    const std::string asEditor = GbText::fromUtf8("第一行\r\n第二行\r\n\r\n第三行\r\n第四行\r\n").bytes();
+    struct Case {
+        const char* what;
+        std::string editorGivesBack;  // empty: the editor was never touched
+        std::string saved;
+    };
+    const Case cases[] = {
+        {"unchanged", "", original},
+        {"edited and undone", asEditor, original},
+        {"typed at the end", asEditor + GbText::fromUtf8("末").bytes(), original + GbText::fromUtf8("末").bytes()},
+        {"typed in the middle", GbText::fromUtf8("第一行\r\n第二行改\r\n\r\n第三行\r\n第四行\r\n").bytes(),
+         GbText::fromUtf8("第一行\r\n第二行改\n\n第三行\r第四行\r\n").bytes()},
+        {"new line typed", GbText::fromUtf8("第一行\r\n新\r\n第二行\r\n\r\n第三行\r\n第四行\r\n").bytes(),
+         GbText::fromUtf8("第一行\r\n新\r\n第二行\n\n第三行\r第四行\r\n").bytes()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto path = document("混合.txt", original);
+        drop({path});
+        ASSERT_TRUE(inSession());
+        if (!c.editorGivesBack.empty()) t.view().userEditText("编辑框1", GbText::fromBytes(c.editorGivesBack));
+        saveWith({answer::Yes});
+        EXPECT_FALSE(inSession());
+        EXPECT_EQ(readBytes(path), c.saved);
+    }
+}
+
+TEST(DocumentEncoding, keepLineBreaksChangesNothingButLineBreaks)
+{
+    struct Case {
+        const char* original;
+        const char* edited;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {"a\nb", "a\r\nb", "a\nb"},
+        {"a\nb\rc", "a\r\nbX\r\nc", "a\nbX\rc"},
+        {"a\nb", "x\r\ny", "x\r\ny"},
+        {"", "a\r\n", "a\r\n"},
+        {"a\n", "", ""},
+        // A lone CR kept on one side never meets an LF from the other as one CR LF.
+        {"a\rb", "a\n\nb", "a\n\nb"},
+        {"a\rb", "a\r\n\r\nb", "a\r\r\nb"},
+        {"\nb", "\r\n\r\nb", "\n\r\nb"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(keepLineBreaks(GbText::fromBytes(c.original), GbText::fromBytes(c.edited)), GbText::fromBytes(c.kept))
+            << ::testing::PrintToString(std::string(c.original)) << " " << ::testing::PrintToString(std::string(c.edited));
+    }
+}
+
+// Nothing that is not a regular file is ever opened (a named pipe would block the window),
+// nor a document above the size limit; each is refused with a message and nothing changes.
+TEST_F(Opening, pipesFoldersAndHugeFilesAreRefusedWithAMessage)
+{
+    ASSERT_EQ(::mkfifo((docs / "管道.txt").c_str(), 0600), 0);
+    std::filesystem::create_directory(docs / "文件夹.plk");
+    const auto huge = docs / "巨大.txt";
+    writeBytes(huge, "");
+    std::filesystem::resize_file(huge, kLargestDocumentBytes + 1);  // sparse: takes no room
+    struct Case {
+        std::filesystem::path path;
+        const char* says;
+    };
+    const Case cases[] = {{docs / "管道.txt", "不是一个普通文件"},
+                          {docs / "文件夹.plk", "不是一个普通文件"},
+                          {huge, "文件太大"}};
+    for (const Case& c : cases) {
+        for (const bool dropped : {true, false}) {
+            SCOPED_TRACE(c.path.string() + (dropped ? " dropped" : " opened"));
+            t.ui.messages.clear();
+            if (dropped) {
+                drop({c.path});
+            } else {
+                t.ui.dialogAnswers.push_back(c.path);
+                t.view().userClick("打开按钮");
+            }
+            ASSERT_EQ(t.ui.messages.size(), 1u);
+            EXPECT_NE(t.ui.messages[0].text.find(GbText::fromUtf8(c.says)), GbText::npos);
+            EXPECT_FALSE(inSession());
+            EXPECT_TRUE(t.state().documentPath.empty());
+            EXPECT_TRUE(t.view().text("章节名称").empty());
+        }
+    }
 }
 
 TEST_F(Opening, zeroByteCutsTheTextShort)

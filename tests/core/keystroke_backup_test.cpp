@@ -99,7 +99,11 @@ TEST_F(Backup, titleThatIsNoPlainFileName_isSkippedSilently)
     // Named after the test folder so that a stray write cannot meet another file.
     const std::string escape = dir().filename().string() + "-escape";
     const fs::path outside = dir().parent_path() / (escape + ".txt");
-    for (const std::string& title : {"../" + escape, std::string("a/b"), "..\\" + escape, "/" + escape}) {
+    // Control characters and titles of dots alone (hidden files, "." and "..") are no plain
+    // names either.
+    for (const std::string& title : {"../" + escape, std::string("a/b"), "..\\" + escape, "/" + escape,
+                                     std::string("."), std::string(".."), std::string("..."),
+                                     std::string("第\x1b章"), std::string("第一\n章"), std::string("\x01")}) {
         SCOPED_TRACE(title);
         TestApp app;
         fs::create_directory(app.programDir / "a");
@@ -121,11 +125,22 @@ TEST(BackupPath, onlyPlainFileNamesDirectlyInTheProgramDirectory)
     const fs::path dir = "/opt/penlark";
     EXPECT_EQ(backupPathFor(dir, "第一章"_gb), dir / "第一章.txt");
     EXPECT_EQ(backupPathFor(dir, GbText()), dir / ".txt");
-    EXPECT_EQ(backupPathFor(dir, GbText::fromBytes("..")), dir / "...txt");
-    for (const char* title : {"../x", "a/b", "a\\b", "/x"}) {
+    EXPECT_EQ(backupPathFor(dir, GbText::fromBytes(".a")), dir / ".a.txt");
+    EXPECT_EQ(backupPathFor(dir, GbText::fromBytes("a.")), dir / "a..txt");
+    for (const char* title : {"../x", "a/b", "a\\b", "/x", ".", "..", "a\tb", "a\x7f"}) {
         EXPECT_EQ(backupPathFor(dir, GbText::fromBytes(title)), std::nullopt) << title;
     }
     EXPECT_EQ(backupPathFor(dir, GbText::fromBytes(std::string("a\0b", 3))), std::nullopt);
+}
+
+TEST_F(Backup, longestTitleTheFileSystemTakes_isBackedUp)
+{
+    // 83 characters of three UTF-8 bytes and ".txt": 253 bytes, a legal name.
+    const std::string title = repeated("章", 83).toUtf8();
+    start(title);
+    type(utf8(title + "\r\n天色"));
+    EXPECT_EQ(readBytes(dir() / (title + ".txt")), utf8(title + "\r\n天色").bytes());
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir()), fs::directory_iterator()), 1);
 }
 
 TEST_F(Backup, openedDocumentBesideTheProgram_isNotWrittenByTheBackup)

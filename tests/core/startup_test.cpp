@@ -284,16 +284,25 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFile{"fullWidthDigits", gb("[软件设置]\r\n高度=６００\r\n宽度=８００px\r\n"), 800, 600}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Startup, settingFileThatIsAFolderIsAFirstRunWhoseWritesAreLost)
+// A folder or a named pipe in the settings file's place: never opened (a pipe would block
+// the start for good), a first run whose writes are lost.
+TEST(Startup, settingFileThatIsAFolderOrPipeIsAFirstRunWhoseWritesAreLost)
 {
-    TestApp t;
-    fs::create_directory(t.programDir / "setting.ini");
-    t.start();
-    showWindow(t);
-    t.stop();
-    EXPECT_EQ(t.view().width("MainWindow"), 1119);
-    EXPECT_EQ(t.view().textColor("编辑框1"), 0x000000) << "the first-run colour could not be stored";
-    EXPECT_TRUE(fs::is_directory(t.programDir / "setting.ini"));
+    for (const bool pipe : {false, true}) {
+        SCOPED_TRACE(pipe ? "pipe" : "folder");
+        TestApp t;
+        if (pipe) {
+            ASSERT_EQ(::mkfifo((t.programDir / "setting.ini").c_str(), 0600), 0);
+        } else {
+            fs::create_directory(t.programDir / "setting.ini");
+        }
+        t.start();
+        showWindow(t);
+        t.stop();
+        EXPECT_EQ(t.view().width("MainWindow"), 1119);
+        EXPECT_EQ(t.view().textColor("编辑框1"), 0x000000) << "the first-run colour could not be stored";
+        EXPECT_EQ(fs::status(t.programDir / "setting.ini").type(), pipe ? fs::file_type::fifo : fs::file_type::directory);
+    }
 }
 
 TEST(Startup, placementAndMaximisedStateComeBackBesideTheSize)

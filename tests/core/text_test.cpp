@@ -136,6 +136,39 @@ TEST(GbCodec, utf8AndUtf16RoundTrip)
     EXPECT_EQ(GbText().toUtf8(), "");
 }
 
+// Text larger than the pieces the codec hands to ICU converts whole, whatever character a
+// piece boundary splits: one- and two-byte characters, surrogate pairs and UTF-8 sequences
+// at every shift. (A four-byte form always goes through on its own.)
+TEST(GbCodec, textLargerThanAPieceConvertsWholeAcrossPieceBoundaries)
+{
+    const std::string gbUnit = "a" + GbText::fromUtf8("中，€䶮").bytes() + "\r\n";
+    const std::u16string gbUnitUtf16 = GbText::fromBytes(gbUnit).toUtf16();
+    const std::u16string unitUtf16 = utf16FromUtf8("a中，😀€䶮\r\n");
+    const std::string unitUtf8 = utf8FromUtf16(unitUtf16);
+    const std::string unitGb = GbText::fromUtf16(unitUtf16).bytes();
+    for (std::size_t shift = 0; shift < 10; ++shift) {
+        SCOPED_TRACE(shift);
+        std::string gb(shift, 'b');
+        std::u16string gbUtf16(shift, u'b');
+        std::u16string utf16(shift, u'b');
+        std::string utf8(shift, 'b');
+        std::string encoded(shift, 'b');
+        while (gb.size() < (std::size_t{1} << 20) + 64) {
+            gb += gbUnit;
+            gbUtf16 += gbUnitUtf16;
+            utf16 += unitUtf16;
+            utf8 += unitUtf8;
+            encoded += unitGb;
+        }
+        EXPECT_TRUE(decodeGbToUtf16(gb) == gbUtf16);
+        EXPECT_TRUE(encodeGbFromUtf16(utf16) == encoded);
+        EXPECT_TRUE(utf16FromUtf8(utf8) == utf16);
+        EXPECT_TRUE(utf8FromUtf16(utf16) == utf8);
+        EXPECT_TRUE(gbRoundTrips(gb));
+        EXPECT_FALSE(gbRoundTrips(gb + "\xD6"));
+    }
+}
+
 // --- Stepping over characters -----------------------------------------------------------------
 
 TEST(GbText, charLengthAt_stepsOverSingleDoubleAndFourByteCharacters)

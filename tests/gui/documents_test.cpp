@@ -2,6 +2,7 @@
 // saving over it writes it back in its own encoding.
 #include "gui_fixture.h"
 #include "gui_main.h"
+#include "platform/qt_audio.h"
 #include "platform/qt_convert.h"
 
 #include <QApplication>
@@ -12,6 +13,14 @@
 #include <QPushButton>
 #include <QTest>
 #include <QUrl>
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
+#include <thread>
 
 using namespace penlark;
 using namespace penlark::test;
@@ -59,6 +68,48 @@ private slots:
         QTest::mouseClick(gui.widgetAs<QPushButton>("开始书写按钮"), Qt::LeftButton);
         QCOMPARE(readBytes(path), std::string("第一行\n第二行 😀\n第三行"));
         QVERIFY(gui.ui.messages.back() == "文件已经保存"_gb);
+    }
+
+    // A named pipe waits for a writer when opened: chosen in the open dialog, as a document or
+    // as a WAV file, it is refused at once and the window goes on answering.
+    void pipeChosenWithTheOpenButtonIsRefusedAndTheWindowStaysResponsive()
+    {
+        GuiApp gui;
+        gui.start();
+        QtAudio audio;
+        gui.app->audio = &audio;
+        const std::filesystem::path document = gui.programDir / "管道.txt";
+        const std::filesystem::path sound = gui.programDir / "管道.wav";
+        QCOMPARE(::mkfifo(document.c_str(), 0600), 0);
+        QCOMPARE(::mkfifo(sound.c_str(), 0600), 0);
+
+        // Should anything block, the run fails here instead of hanging until the time limit.
+        std::promise<void> finished;
+        std::thread watchdog([done = finished.get_future()]() mutable {
+            if (done.wait_for(std::chrono::seconds(30)) == std::future_status::timeout) {
+                std::fprintf(stderr, "blocked on a named pipe\n");
+                std::abort();
+            }
+        });
+        for (const auto& pipe : {document, sound}) {
+            gui.ui.dialogAnswers.push_back(pipe);
+            QTest::mouseClick(gui.widget("打开按钮"), Qt::LeftButton);
+        }
+        // The player refuses one by itself too, should the path turn into a pipe after the check.
+        const bool playerRefused = !audio.openMedia(sound).ok();
+        QTest::qWait(50);
+        finished.set_value();
+        watchdog.join();
+
+        QCOMPARE(gui.ui.messages.size(), std::size_t{2});
+        for (const GbText& message : gui.ui.messages) QVERIFY(message.find("不是一个普通文件"_gb) != GbText::npos);
+        QVERIFY(playerRefused);
+        auto* title = gui.widgetAs<QLineEdit>("章节名称");
+        QVERIFY(title->isEnabled());
+        title->setFocus();
+        commitText(title, q("第一章"));
+        QCOMPARE(title->text(), q("第一章"));
+        QVERIFY(gui.state().documentPath.empty());
     }
 
     void twoFilesDroppedTogetherAreRefused()

@@ -1,0 +1,97 @@
+#include "app/files.h"
+#include "test_app.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <set>
+
+namespace penlark::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::set<std::string> namesIn(const fs::path& dir)
+{
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+void age(const fs::path& path, std::chrono::minutes by)
+{
+    fs::last_write_time(path, fs::file_time_type::clock::now() - by);
+}
+
+TEST(AtomicWrite, aNameOfTheFullLengthIsWritten_andNoTemporaryIsLeft)
+{
+    TempDir dir;
+    // 85 characters of three UTF-8 bytes: 255 bytes, the longest name a folder holds.
+    std::string name;
+    for (int i = 0; i < 85; ++i) name += "章";
+    ASSERT_EQ(name.size(), 255u);
+    EXPECT_EQ(writeWholeFileAtomically(dir / name, "first"), std::nullopt);
+    EXPECT_EQ(writeWholeFileAtomically(dir / name, "second"), std::nullopt);
+    EXPECT_EQ(readBytes(dir / name), "second");
+    EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{name});
+}
+
+TEST(StaleTemporaries, onlyOldLeftoversOfOurOwnNamingAreRemoved)
+{
+    TempDir dir;
+    const std::set<std::string> ours = {".plk-0123abcd.tmp", ".setting.ini.tmp123456", ".setting.ini.tmp7",
+                                        ".第1章.txt.tmp42", ".录音.wav.tmp9"};
+    // Look-alikes that are not ours, or not old enough, or not plain files, stay.
+    const std::set<std::string> others = {".notes.tmp1",        "setting.ini.tmp123",  ".setting.ini.tmp1234567",
+                                          ".plk-0123ABCD.tmp",  ".plk-0123abc.tmp",    "x.plk-0123abcd.tmp",
+                                          ".setting.ini.tmpx1", ".photo.jpg.tmp12",    "setting.ini",
+                                          "第1章.txt"};
+    for (const std::string& name : ours) writeBytes(dir / name, "x");
+    for (const std::string& name : others) writeBytes(dir / name, "x");
+    for (const auto& entry : fs::directory_iterator(dir.path())) age(entry.path(), std::chrono::minutes(60));
+    writeBytes(dir / ".plk-00000001.tmp", "a write in progress");
+    fs::create_directory(dir / ".plk-00000002.tmp");
+    ::mkfifo((dir / ".plk-00000003.tmp").c_str(), 0600);
+    fs::create_symlink(dir / "第1章.txt", dir / ".plk-00000004.tmp");
+
+    removeStaleTemporaries(dir.path());
+
+    std::set<std::string> expected = others;
+    expected.insert({".plk-00000001.tmp", ".plk-00000002.tmp", ".plk-00000003.tmp", ".plk-00000004.tmp"});
+    EXPECT_EQ(namesIn(dir.path()), expected);
+}
+
+TEST(StaleTemporaries, startupClearsThemBesideTheProgram)
+{
+    TestApp t;
+    writeBytes(t.programDir / ".setting.ini.tmp31337", "[软件设置]");
+    writeBytes(t.programDir / ".plk-deadbeef.tmp", "x");
+    age(t.programDir / ".setting.ini.tmp31337", std::chrono::minutes(30));
+    age(t.programDir / ".plk-deadbeef.tmp", std::chrono::minutes(30));
+    t.start();
+    EXPECT_FALSE(fs::exists(t.programDir / ".setting.ini.tmp31337"));
+    EXPECT_FALSE(fs::exists(t.programDir / ".plk-deadbeef.tmp"));
+    EXPECT_TRUE(fs::exists(t.programDir / "setting.ini"));
+}
+
+TEST(InspectPath, tellsRegularFilesFromEverythingElseWithoutOpening)
+{
+    TempDir dir;
+    writeBytes(dir / "a.txt", "12345");
+    fs::create_directory(dir / "folder.txt");
+    ASSERT_EQ(::mkfifo((dir / "pipe.wav").c_str(), 0600), 0);
+    EXPECT_EQ(inspectPath(dir / "a.txt").kind, FileKind::Regular);
+    EXPECT_EQ(inspectPath(dir / "a.txt").size, 5u);
+    EXPECT_EQ(inspectPath(dir / "folder.txt").kind, FileKind::NotRegular);
+    EXPECT_EQ(inspectPath(dir / "pipe.wav").kind, FileKind::NotRegular);
+    EXPECT_EQ(inspectPath("/dev/null").kind, FileKind::NotRegular);
+    EXPECT_EQ(inspectPath(dir / "missing.txt").kind, FileKind::Missing);
+    // Reading a pipe gives nothing at once instead of waiting for a writer.
+    EXPECT_EQ(readWholeFile(dir / "pipe.wav"), std::nullopt);
+}
+
+} // namespace
+} // namespace penlark::test
