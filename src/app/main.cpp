@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "platform/form_binding.h"
 #include "platform/qt_audio.h"
+#include "platform/qt_one_shot_timer.h"
 #include "platform/qt_ui_services.h"
 
 #include <QApplication>
@@ -21,8 +22,10 @@ int main(int argc, char* argv[])
     penlark::SystemClock clock;
     penlark::RealFileSystem files;
     penlark::QtAudio audio;
+    penlark::QtOneShotTimer recoveryTimer;  // outlives the App, whose session it writes
     penlark::App app(settings, ui, clock, files);
     app.audio = &audio;
+    app.recoveryTimer = &recoveryTimer;
     penlark::wireMainWindow(app);
 
     penlark::FormBinding binding(app.view);

@@ -1,6 +1,7 @@
 #include "stats/text_statistics.h"
 
 #include "app/app.h"
+#include "recovery/recovery.h"
 #include "stats/keystroke_backup.h"
 #include "stats/pattern_matcher.h"
 
@@ -148,6 +149,7 @@ void onEditorTextChanged(App& app)
     // Steps 3 and 4.
     backUpEditorText(app);
     markDailyVolume(app);
+    noteRecoveryEdit(app);
 }
 
 void openDetailedCount(App& app) { app.view.setSelectedIndex("高级选择夹1", 1); }
