@@ -10,7 +10,7 @@ packages=(
   fonts-wqy-microhei
 )
 if [ "${1:-}" = "--tests" ]; then
-  packages+=(xvfb xauth pulseaudio pulseaudio-utils sox)
+  packages+=(xvfb xauth pulseaudio pulseaudio-utils sox xdotool python3)
 fi
 
 missing=()
