@@ -139,7 +139,7 @@ def main():
     log(f"seed {seed}, {rounds} kills")
 
     root = tempfile.mkdtemp(prefix="penlark-kill-")
-    xvfb = subprocess.Popen(["Xvfb", f":{display}", "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
+    xvfb = subprocess.Popen(["Xvfb", f":{display}", "-screen", "0", "1920x1080x24", "-nolisten", "tcp", "-noreset"],
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     time.sleep(1.0)
     session = Session(binary, display, root)
