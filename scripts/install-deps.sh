@@ -10,7 +10,7 @@ packages=(
   fonts-wqy-microhei qt6-translations-l10n
 )
 if [ "${1:-}" = "--tests" ]; then
-  packages+=(xvfb xauth pulseaudio pulseaudio-utils sox clang-14 libclang-rt-14-dev)
+  packages+=(xvfb xauth pulseaudio pulseaudio-utils sox clang-14 libclang-rt-14-dev python3)
   # The package check: building the .deb and trying it out.
   packages+=(dpkg-dev file desktop-file-utils appstream xdotool)
 fi

@@ -106,8 +106,12 @@ void replaceAll(App& app)
     const GbText& term = window.text(kSearchBox);
     const GbText& text = view.text(kEditorName);
     if (term.empty() || text.empty()) return;
-    // The case rule is the one of the last find-next, not the box as it stands now.
-    view.setText(kEditorName, replaceAllOccurrences(text, term, window.text(kReplacementBox), app.state.replaceMatchCase));
+    // The case rule is the box as the writer sees it. One edit of the editor, from the first
+    // occurrence to the end of the last, so a single undo brings the text back whole.
+    TextEdit edit = replaceAllAsEdit(text, term, window.text(kReplacementBox), window.checked("选择框1"));
+    if (!edit.found) return;
+    view.replaceRange(kEditorName, static_cast<int>(edit.start), static_cast<int>(edit.length),
+                      std::move(edit.inserted));
 }
 
 void closeReplaceWindow(App& app)

@@ -99,19 +99,24 @@ int searchBackward(const GbText& text, const GbText& term, int limit, bool match
     return found;
 }
 
-GbText replaceAllOccurrences(const GbText& text, const GbText& term, const GbText& replacement, bool matchCase)
+TextEdit replaceAllAsEdit(const GbText& text, const GbText& term, const GbText& replacement, bool matchCase)
 {
     const std::string_view bytes = text.bytes();
     const std::string_view needle = term.bytes();
-    if (needle.empty() || bytes.empty()) return text;
+    TextEdit edit;
+    if (needle.empty() || bytes.empty()) return edit;
 
     const FirstByte first(needle, matchCase);
     std::string out;
-    out.reserve(bytes.size());
-    std::size_t copied = 0;  // bytes before this are already in `out`
+    std::size_t copied = 0;  // bytes before this are already in `out` (or before the edit)
     std::size_t i = 0;
     while (i < bytes.size()) {
         if (first.mayStartAt(byteOf(bytes[i])) && matchesAt(bytes, needle, i, matchCase)) {
+            if (!edit.found) {
+                edit.found = true;
+                edit.start = i;
+                copied = i;
+            }
             out.append(bytes.substr(copied, i - copied));
             out.append(replacement.bytes());
             i += needle.size();
@@ -120,8 +125,18 @@ GbText replaceAllOccurrences(const GbText& text, const GbText& term, const GbTex
         }
         i += stepAt(bytes, i);
     }
-    out.append(bytes.substr(copied));
-    return GbText::fromBytes(std::move(out));
+    if (edit.found) {
+        edit.length = copied - edit.start;  // up to the end of the last occurrence
+        edit.inserted = GbText::fromBytes(std::move(out));
+    }
+    return edit;
+}
+
+GbText replaceAllOccurrences(const GbText& text, const GbText& term, const GbText& replacement, bool matchCase)
+{
+    const TextEdit edit = replaceAllAsEdit(text, term, replacement, matchCase);
+    if (!edit.found) return text;
+    return text.substr(0, edit.start) + edit.inserted + text.substr(edit.start + edit.length);
 }
 
 } // namespace penlark

@@ -29,6 +29,17 @@ int searchBackward(const GbText& text, const GbText& term, int limit, bool match
 // Every occurrence, scanned left to right from the first byte, replaced; matches never
 // overlap and the replacement is never scanned again. An empty term or text gives the text
 // back unchanged.
+// The same replacement as one edit: bytes [start, start + length) of the text, from the first
+// occurrence to the end of the last, become `inserted`; the rest stays. `found` is false (and
+// the edit empty) when there is no occurrence.
+struct TextEdit {
+    bool found = false;
+    std::size_t start = 0;
+    std::size_t length = 0;
+    GbText inserted;
+};
+TextEdit replaceAllAsEdit(const GbText& text, const GbText& term, const GbText& replacement, bool matchCase);
+
 GbText replaceAllOccurrences(const GbText& text, const GbText& term, const GbText& replacement, bool matchCase);
 
 } // namespace penlark

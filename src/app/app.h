@@ -5,6 +5,7 @@
 #include "app/app_state.h"
 #include "app/clock.h"
 #include "app/files.h"
+#include "app/one_shot_timer.h"
 #include "app/settings_store.h"
 #include "app/ui_services.h"
 #include "view/main_view.h"
@@ -42,6 +43,7 @@ struct App {
     FileSystem& files;
     AudioServices* audio = nullptr;  // absent where no sound system is bound
     WritingRecord* record = nullptr;  // absent where no record of days is kept
+    OneShotTimer* recoveryTimer = nullptr;  // absent: the recovery file is written only at closing
     RandomInRange randomInRange;     // the program-wide draw, state 1 at start
     CounterRandom counterRandom;     // the name generators' tick-counter draw
 

@@ -26,6 +26,9 @@ struct AppState {
     int wavPlayerState = 0;  // 0 no file, 1 playing, 2 paused
     bool recording = false;
     bool saveFailed = false;  // the last save's write failed; the session and its text remain
+    // The keystroke backup file this session may replace: one it wrote, or one whose earlier
+    // content was kept aside first. Empty until the session's first backup.
+    std::filesystem::path sessionBackup;
     GbText lastSearchText;
     bool replaceMatchCase = false;
 };

@@ -1,7 +1,8 @@
 #include "app/files.h"
 
+#include "app/system_reason.h"
+
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -131,12 +132,12 @@ std::optional<std::string> writeWholeFileAtomically(const std::filesystem::path&
         fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, targetExists ? 0600 : mode);
         if (fd < 0 && errno != EEXIST) break;
     }
-    if (fd < 0) return std::string("无法写入：") + std::strerror(errno);
+    if (fd < 0) return std::string("无法写入：") + systemReason(errno);
 
     auto fail = [&](int code) {
         ::close(fd);
         ::unlink(temporary.c_str());
-        return std::optional<std::string>(std::string("无法写入：") + std::strerror(code));
+        return std::optional<std::string>(std::string("无法写入：") + systemReason(code));
     };
     std::size_t written = 0;
     while (written < bytes.size()) {
@@ -152,12 +153,12 @@ std::optional<std::string> writeWholeFileAtomically(const std::filesystem::path&
     if (::close(fd) != 0) {
         const int code = errno;
         ::unlink(temporary.c_str());
-        return std::string("无法写入：") + std::strerror(code);
+        return std::string("无法写入：") + systemReason(code);
     }
     if (::rename(temporary.c_str(), path.c_str()) != 0) {
         const int code = errno;
         ::unlink(temporary.c_str());
-        return std::string("无法写入：") + std::strerror(code);
+        return std::string("无法写入：") + systemReason(code);
     }
     return std::nullopt;
 }

@@ -6,6 +6,7 @@
 #include "platform/form_binding.h"
 #include "platform/qt_audio.h"
 #include "platform/qt_convert.h"
+#include "platform/qt_one_shot_timer.h"
 #include "platform/qt_ui_services.h"
 #include "platform/user_folders.h"
 #include "platform/record_view.h"
@@ -36,12 +37,14 @@ int main(int argc, char* argv[])
     penlark::SystemClock clock;
     penlark::RealFileSystem files;
     penlark::QtAudio audio;
+    penlark::QtOneShotTimer recoveryTimer;  // outlives the App, whose session it writes
     penlark::App app(settings, ui, clock, files);
     app.audio = &audio;
     app.folders = folders;
     penlark::SqliteDayStore dayStore(app.folders.data / penlark::SqliteDayStore::kFileName, clock);
     penlark::WritingRecord record(dayStore, clock);
     app.record = &record;
+    app.recoveryTimer = &recoveryTimer;
     penlark::wireMainWindow(app);
 
     penlark::FormBinding binding(app.view);

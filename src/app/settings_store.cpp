@@ -86,7 +86,9 @@ std::optional<KeyLine> keyLine(std::string_view line)
 }
 
 // Where a key stands: the section's header line, the key's line, and the section's last
-// line that is not blank. Indexes are -1 where absent.
+// line that is not blank. Indexes are -1 where absent. A hand-edited file may hold a section
+// twice: a key is read from the first copy that has it, and written there; a new key goes to
+// the end of the first copy.
 struct Position {
     long section = -1;
     long key = -1;
@@ -97,15 +99,17 @@ Position locate(const std::vector<std::string>& lines, std::string_view section,
 {
     Position found;
     bool inside = false;
+    bool firstCopy = false;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (const auto name = sectionName(lines[i])) {
-            if (inside) break;  // the first section of that name is the one that counts
+            if (inside && found.key >= 0) break;
             inside = sameName(*name, section);
-            if (inside) found.section = found.sectionEnd = static_cast<long>(i);
+            firstCopy = inside && found.section < 0;
+            if (firstCopy) found.section = found.sectionEnd = static_cast<long>(i);
             continue;
         }
         if (!inside) continue;
-        if (!trimmed(lines[i]).empty()) found.sectionEnd = static_cast<long>(i);
+        if (firstCopy && !trimmed(lines[i]).empty()) found.sectionEnd = static_cast<long>(i);
         const auto entry = keyLine(lines[i]);
         if (found.key < 0 && entry && sameName(entry->key, key)) found.key = static_cast<long>(i);
     }

@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "app/day_stamp.h"
 #include "look/colours.h"
+#include "recovery/recovery.h"
 #include "view/settings_panel.h"
 #include "view/window_placement.h"
 #include "writing/diary_mode.h"
@@ -80,6 +81,8 @@ bool onMainWindowDestroying(App& app)
     if (!view.enabled("颜色")) leaveDiaryMode(app);
 
     if (!view.enabled("打开按钮")) {
+        // Whatever the writer answers below, the text is not lost with the window.
+        keepRecoveryAtClose(app);
         if (app.state.documentPath.empty()) {
             saveSession(app);
         } else {

@@ -10,6 +10,7 @@
 #include "look/tips_ticker.h"
 #include "look/tray_and_web.h"
 #include "points/points_ledger.h"
+#include "recovery/recovery.h"
 #include "stats/text_statistics.h"
 #include "view/layout.h"
 #include "view/settings_panel.h"
@@ -25,7 +26,10 @@ void wireMainWindow(App& app)
     MainView& view = app.view;
     auto run = [&app](void (*handler)(App&)) { return [&app, handler](Event&) { handler(app); }; };
 
-    view.on("MainWindow", EventKind::Created, run(onMainWindowCreated));
+    view.on("MainWindow", EventKind::Created, [&app](Event&) {
+        onMainWindowCreated(app);
+        offerRecovery(app);
+    });
     view.on("MainWindow", EventKind::Destroying,
             [&app](Event& event) { event.handled = onMainWindowDestroying(app); });
     view.on("MainWindow", EventKind::SizeChanged, run(layoutMainWindow));

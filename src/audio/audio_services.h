@@ -15,6 +15,7 @@ enum class AudioFault {
     NoDevice,           // no sound output or input to use
     DeviceFailed,       // the sound system refused the device or failed while using it
     WriteFailed,        // a recording could not be written
+    SoundLost,          // the captured sound could not be finished or read back: nothing to save
 };
 
 struct AudioResult {

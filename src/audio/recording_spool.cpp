@@ -1,5 +1,6 @@
 #include "audio/recording_spool.h"
 
+#include "app/system_reason.h"
 #include "audio/wav_header.h"
 
 #include <cerrno>
@@ -13,7 +14,7 @@ namespace penlark {
 
 namespace {
 
-std::string reasonOf(int error) { return std::generic_category().message(error); }
+std::string reasonOf(int error) { return systemReason(error); }
 
 // A name beside the target that no other file has; opened exclusively, so an existing file
 // (or a link planted under that name) is never written through.
@@ -51,6 +52,7 @@ AudioResult RecordingSpool::begin()
     if (file_ != nullptr) std::fclose(file_);
     file_ = nullptr;
     sampleBytes_ = 0;
+    begun_ = false;
     complete_ = false;
     pendingByte_ = false;
     failure_ = {};
@@ -67,7 +69,9 @@ AudioResult RecordingSpool::begin()
         failOnce(AudioFault::WriteFailed, reasonOf(errno));
         std::fclose(file_);
         file_ = nullptr;
+        return failure_;
     }
+    begun_ = true;
     return failure_;
 }
 
@@ -93,7 +97,7 @@ void RecordingSpool::append(const char* bytes, std::size_t count)
     }
     if (sampleBytes_ + count > kMaxRecordingSampleBytes) {
         count = static_cast<std::size_t>(kMaxRecordingSampleBytes - sampleBytes_);
-        failOnce(AudioFault::WriteFailed, "the recording reached the longest length a WAV file can hold");
+        failOnce(AudioFault::WriteFailed, "录音达到了WAV文件能容纳的最大长度");
         pendingByte_ = false;
     }
     const std::size_t written = std::fwrite(bytes, 1, count, file_);
@@ -116,7 +120,7 @@ AudioResult RecordingSpool::end()
     written = (std::fclose(file_) == 0) && written;
     file_ = nullptr;
     if (!written) {
-        failOnce(AudioFault::WriteFailed, reasonOf(error));
+        failure_ = AudioResult::failure(AudioFault::SoundLost, reasonOf(error));
         return failure_;
     }
     complete_ = true;
@@ -126,21 +130,27 @@ AudioResult RecordingSpool::end()
 AudioResult RecordingSpool::saveTo(const std::filesystem::path& target) const
 {
     std::lock_guard lock(mutex_);
+    if (begun_ && !complete_) {
+        return AudioResult::failure(AudioFault::SoundLost,
+                                    failure_.detail.empty() ? "录音没有完成" : failure_.detail);
+    }
     std::filesystem::path temporary;
     std::FILE* out = openTemporaryBeside(target, temporary);
     if (out == nullptr) return AudioResult::failure(AudioFault::WriteFailed, reasonOf(errno));
 
     bool ok = true;
+    bool readBack = true;
     int error = 0;
     std::uint64_t remaining = complete_ ? kWavHeaderSize + sampleBytes_ : 0;
     if (remaining > 0) {
         std::FILE* in = std::fopen(spoolFile_.c_str(), "rb");
-        ok = in != nullptr;
+        ok = readBack = in != nullptr;
         std::vector<char> buffer(1 << 16);
         while (ok && remaining > 0) {
             const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(remaining, buffer.size()));
             const std::size_t got = std::fread(buffer.data(), 1, want, in);
-            ok = got == want && std::fwrite(buffer.data(), 1, got, out) == got;
+            readBack = got == want;
+            ok = readBack && std::fwrite(buffer.data(), 1, got, out) == got;
             remaining -= got;
         }
         if (!ok) error = errno;
@@ -164,7 +174,8 @@ AudioResult RecordingSpool::saveTo(const std::filesystem::path& target) const
     if (!ok || renameError) {
         std::error_code ignored;
         std::filesystem::remove(temporary, ignored);
-        return AudioResult::failure(AudioFault::WriteFailed, renameError ? renameError.message() : reasonOf(error));
+        if (!readBack) return AudioResult::failure(AudioFault::SoundLost, error != 0 ? reasonOf(error) : "录音的临时文件不完整");
+        return AudioResult::failure(AudioFault::WriteFailed, reasonOf(renameError ? renameError.value() : error));
     }
     return AudioResult::success();
 }

@@ -29,11 +29,14 @@ public:
     // dropped and `end` reports it.
     void append(const char* bytes, std::size_t count);
     // Writes the sizes into the header and closes the file. Returns the first write failure
-    // since `begin`, if any.
+    // since `begin`, if any; SoundLost when the recording could not be finished, so that
+    // nothing of it can be saved.
     AudioResult end();
     // Copies the kept sound to target through a temporary file beside it, so an existing file
     // is replaced whole or not at all. With nothing kept (no recording, or its spool could not
-    // be written) the file holds the 44-byte header and no samples.
+    // be created) the file holds the 44-byte header and no samples. A recording whose spool
+    // could not be finished or read back is SoundLost: no file is written, never an empty one
+    // in its place.
     AudioResult saveTo(const std::filesystem::path& target) const;
 
     bool isOpen() const;
@@ -47,6 +50,7 @@ private:
     mutable std::mutex mutex_;
     std::FILE* file_ = nullptr;
     std::uint64_t sampleBytes_ = 0;
+    bool begun_ = false;     // a recording was opened in the spool
     bool complete_ = false;  // the spool holds a finished recording
     bool pendingByte_ = false;
     char pending_ = 0;

@@ -34,6 +34,13 @@ void reportStartFailure(App& app, const AudioResult& result)
     app.ui.messageBox(text, mb::Ok | mb::IconWarning, programTitle());
 }
 
+// The sound kept on disk could not be finished or read back: nothing can be saved, and the
+// writer must not be told otherwise.
+GbText soundLostMessage(const AudioResult& result)
+{
+    return "录下的声音无法读回"_gb + withDetail(result.detail) + "，这次录音没能保存。"_gb;
+}
+
 void startRecording(App& app)
 {
     app.state.recording = true;
@@ -58,6 +65,10 @@ void stopAndSave(App& app)
     app.view.setPicture("录音按钮", Picture::Microphone);
     if (app.audio != nullptr) {
         const AudioResult stopped = app.audio->stopRecording();
+        if (stopped.fault == AudioFault::SoundLost) {
+            app.ui.messageBox(soundLostMessage(stopped), mb::Ok | mb::IconError, programTitle());
+            return;
+        }
         if (!stopped.ok()) {
             app.ui.messageBox("录音中途出错"_gb + withDetail(stopped.detail) + "，出错之前录下的声音仍然可以保存。"_gb,
                               mb::Ok | mb::IconWarning, programTitle());
@@ -75,7 +86,9 @@ void stopAndSave(App& app)
     if (!chosen) return;
 
     const AudioResult saved = saveRecording(app, *chosen);
-    if (!saved.ok()) {
+    if (saved.fault == AudioFault::SoundLost) {
+        app.ui.messageBox(soundLostMessage(saved), mb::Ok | mb::IconError, programTitle());
+    } else if (!saved.ok()) {
         app.ui.messageBox("录音保存失败，文件没有写入：\r\n"_gb + GbText::fromUtf8(chosen->string()) + "\r\n"_gb +
                               GbText::fromUtf8(saved.detail),
                           mb::Ok | mb::IconError, programTitle());

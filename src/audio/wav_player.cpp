@@ -35,7 +35,8 @@ GbText playbackFailureMessage(const AudioResult& result, const std::filesystem::
         return "无法播放：不支持这个wav文件的声音格式"_gb + detail + "。\r\n支持PCM（8/16/24/32位）和32/64位浮点的wav文件。\r\n"_gb + name;
     case AudioFault::NoDevice: return "无法播放：没有找到可用的声音输出设备。"_gb;
     case AudioFault::DeviceFailed: return "无法播放：声音设备出错"_gb + detail + "。"_gb;
-    case AudioFault::WriteFailed: break;
+    case AudioFault::WriteFailed:
+    case AudioFault::SoundLost: break;
     }
     return "无法播放"_gb + detail + "。"_gb;
 }

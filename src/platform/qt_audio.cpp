@@ -28,14 +28,15 @@ namespace {
 
 const char* errorName(QAudio::Error error)
 {
+    // Shown to the writer inside the failure messages, so in Chinese.
     switch (error) {
-    case QAudio::NoError: return "NoError";
-    case QAudio::OpenError: return "OpenError";
-    case QAudio::IOError: return "IOError";
-    case QAudio::UnderrunError: return "UnderrunError";
-    case QAudio::FatalError: return "FatalError";
+    case QAudio::NoError: return "没有错误";
+    case QAudio::OpenError: return "声音设备无法打开，可能正被其他程序占用";
+    case QAudio::IOError: return "声音设备读写出错";
+    case QAudio::UnderrunError: return "声音数据没能及时送到设备";
+    case QAudio::FatalError: return "声音设备出现严重错误";
     }
-    return "unknown error";
+    return "未知错误";
 }
 
 SampleKind kindOf(QAudioFormat::SampleFormat format)
@@ -188,7 +189,7 @@ AudioResult QtAudio::openMedia(const std::filesystem::path& path)
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     SF_INFO info{};
     SNDFILE* file = sf_open_fd(fd, SFM_READ, &info, SF_TRUE);
-    if (file == nullptr) return AudioResult::failure(AudioFault::Damaged, sf_strerror(nullptr));
+    if (file == nullptr) return AudioResult::failure(AudioFault::Damaged, "文件内容无法解码");
     if (info.channels < 1 || info.samplerate < 1) {
         sf_close(file);
         return AudioResult::failure(AudioFault::Damaged);
@@ -298,7 +299,7 @@ AudioResult QtAudio::startRecording()
     const PcmLayout recording{RecordingFormat::sampleRate, RecordingFormat::channels, SampleKind::Int16};
     QAudioFormat format = formatOf(recording.sampleRate, recording.channels, QAudioFormat::Int16);
     if (!device.isFormatSupported(format)) format = device.preferredFormat();
-    if (!format.isValid()) return AudioResult::failure(AudioFault::DeviceFailed, "no usable input format");
+    if (!format.isValid()) return AudioResult::failure(AudioFault::DeviceFailed, "录音设备不支持可用的录音格式");
     inputFormat_ = format;
     captureConverter_ = std::make_unique<PcmConverter>(layoutOf(format), recording);
 

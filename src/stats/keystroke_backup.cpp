@@ -4,6 +4,7 @@
 #include "app/day_stamp.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <system_error>
 
@@ -19,6 +20,52 @@ bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b)
     const std::filesystem::path left = std::filesystem::absolute(a, error).lexically_normal();
     const std::filesystem::path right = std::filesystem::absolute(b, error).lexically_normal();
     return left == right;
+}
+
+// "<title> 原有文件 20150901-080503.txt" beside the backup, or with " (2)" and so on when
+// that name is taken.
+std::filesystem::path asideNameFor(const std::filesystem::path& backup, const LocalDateTime& now)
+{
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", now.year, now.month, now.day, now.hour, now.minute,
+                  now.second);
+    const std::string stem = backup.stem().native() + " 原有文件 " + stamp;
+    std::error_code error;
+    for (int n = 1;; ++n) {
+        const std::string suffix = n > 1 ? " (" + std::to_string(n) + ")" : "";
+        const std::filesystem::path candidate = backup.parent_path() / (stem + suffix + ".txt");
+        if (!std::filesystem::exists(std::filesystem::symlink_status(candidate, error))) return candidate;
+    }
+}
+
+// A session's backup may replace only a file it wrote itself. Before its first write over a
+// file that was there already (a chapter saved under the same title, a backup of an earlier
+// session), that file's content is copied beside it under a dated name and the writer is told
+// where, once. Returns false when the content could not be kept: the backup is skipped then.
+bool mayReplace(App& app, const std::filesystem::path& backup)
+{
+    if (app.state.sessionBackup == backup) return true;
+    std::error_code error;
+    const auto status = std::filesystem::symlink_status(backup, error);
+    if (status.type() == std::filesystem::file_type::not_found) {
+        app.state.sessionBackup = backup;
+        return true;
+    }
+    if (status.type() != std::filesystem::file_type::regular) return false;
+    const std::optional<std::string> existing = app.files.readFile(backup);
+    if (!existing) return false;
+    // Nothing that is not already in the editor would be lost.
+    if (existing->empty() || *existing == app.view.text("编辑框1").bytes()) {
+        app.state.sessionBackup = backup;
+        return true;
+    }
+    const std::filesystem::path aside = asideNameFor(backup, app.clock.now());
+    if (app.files.writeFileAtomically(aside, *existing, Flush::ToDisk)) return false;
+    app.state.sessionBackup = backup;
+    app.ui.messageBox("自动备份会写入 "_gb + GbText::fromUtf8(backup.string()) +
+                          "\r\n那里原来已有一个同名文件，它的内容已另存为：\r\n"_gb + GbText::fromUtf8(aside.string()),
+                      mb::Ok | mb::IconInformation, "Penlark"_gb);
+    return true;
 }
 
 struct VolumeMarker {
@@ -57,6 +104,7 @@ void backUpEditorText(App& app)
     // A document opened from the backup folder under its own title is saved only by the user.
     if (!app.state.documentPath.empty() && sameFile(*path, app.state.documentPath)) return;
 
+    if (!mayReplace(app, *path)) return;
     // A failure (a name the file system refuses, a read-only file) is skipped silently.
     app.files.writeFileAtomically(*path, view.text("编辑框1").bytes(), Flush::ToSystem);
 }

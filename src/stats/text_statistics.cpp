@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "history/record_page.h"
+#include "recovery/recovery.h"
 #include "stats/keystroke_backup.h"
 #include "stats/pattern_matcher.h"
 
@@ -150,6 +151,7 @@ void onEditorTextChanged(App& app)
     backUpEditorText(app);
     markDailyVolume(app);
     noteEditorLength(app, text.size());
+    noteRecoveryEdit(app);
 }
 
 void openDetailedCount(App& app) { app.view.setSelectedIndex("高级选择夹1", 1); }

@@ -198,6 +198,13 @@ public:
     // raised as for a user's edit: once for the removal, once for the insertion (each only
     // when there is something to remove or insert).
     void replaceSelectedText(std::string_view name, GbText replacement);
+    // Replaces bytes [start, start + length) of an edit box's text by `inserted` as one edit of
+    // the box (one undo step where the platform has undo), leaving the caret after it with
+    // nothing selected. TextChanged is raised once.
+    void replaceRange(std::string_view name, int start, int length, GbText inserted)
+    {
+        editText(name, start, length, inserted, false);
+    }
     // Brings the window above all others once, without keeping it there.
     void raiseWindow();
 

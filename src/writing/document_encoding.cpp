@@ -83,6 +83,57 @@ std::optional<DecodedDocument> asUtf16(std::string_view body, bool littleEndian,
     return DecodedDocument{std::move(text), encoding, lineFeeds};
 }
 
+// How far a text strays from what Chinese writers type, summed over its characters, read from
+// its code page 936 / GB18030 bytes: 0 for ASCII, the 3755 common characters of GB2312's
+// first level and everyday punctuation; a little for the second level and the symbol rows;
+// more for GBK's extra characters; much more for user-defined cells and characters beyond the
+// code page. Text in the wrong encoding scores high: its bytes pair up into rare cells.
+std::size_t unusualness(std::string_view bytes)
+{
+    std::size_t total = 0;
+    std::size_t i = 0;
+    const std::size_t n = bytes.size();
+    while (i < n) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        if (i + 1 >= n || lead == 0x80 || lead == 0xFF) {
+            total += 10;
+            ++i;
+            continue;
+        }
+        const auto trail = static_cast<unsigned char>(bytes[i + 1]);
+        if (trail >= 0x30 && trail <= 0x39 && i + 3 < n) {
+            // A four-byte sequence: a character the code page lacks. Beyond the basic plane
+            // (emoji, rare characters) a writer may well have typed it; in it, hardly.
+            total += lead >= 0x90 ? 2 : 10;
+            i += 4;
+            continue;
+        }
+        const bool gb2312Cell = trail >= 0xA1 && trail <= 0xFE;
+        if (gb2312Cell && lead >= 0xB0 && lead <= 0xD7 && !(lead == 0xD7 && trail > 0xF9)) {
+            // first level: the common characters
+        } else if (gb2312Cell && (lead == 0xA1 || lead == 0xA3)) {
+            // everyday punctuation and full-width forms
+        } else if (gb2312Cell && lead >= 0xD8 && lead <= 0xF7) {
+            total += 1;  // second level
+        } else if (gb2312Cell && lead == 0xA2) {
+            total += 1;  // list numbers
+        } else if (gb2312Cell && lead >= 0xA4 && lead <= 0xA9) {
+            total += 2;  // kana, Greek, Cyrillic, pinyin, box drawing
+        } else if ((gb2312Cell && ((lead >= 0xAA && lead <= 0xAF) || lead >= 0xF8)) ||
+                   (!gb2312Cell && lead >= 0xA1 && lead <= 0xA7)) {
+            total += 10;  // user-defined cells
+        } else {
+            total += 3;  // GBK's extra characters and symbols
+        }
+        i += 2;
+    }
+    return total;
+}
+
 std::optional<DecodedDocument> asUtf8(std::string_view body, DocumentEncoding encoding)
 {
     if (body.find('\0') != std::string_view::npos || !isValidUtf8(body)) return std::nullopt;
@@ -140,8 +191,6 @@ DecodedDocument decodeDocument(std::string_view bytes)
         decoded = asUtf16(bytes.substr(2), false, DocumentEncoding::Utf16BeWithMark);
     } else if (bytes.starts_with(kUtf8Mark)) {
         decoded = asUtf8(bytes.substr(3), DocumentEncoding::Utf8WithMark);
-    } else if (hasNonAscii(bytes)) {
-        decoded = asUtf8(bytes, DocumentEncoding::Utf8);
     }
     if (decoded) return std::move(*decoded);
 
@@ -149,8 +198,20 @@ DecodedDocument decodeDocument(std::string_view bytes)
     // only if they are valid code page 936 (or GB18030) text the editor can hand back unchanged.
     const std::size_t zero = bytes.find('\0');
     const std::string_view text = bytes.substr(0, zero);
+    const bool wholeCodePage = zero == std::string_view::npos && gbRoundTrips(text);
+
+    // UTF-8 without a mark only on evidence: the bytes are valid UTF-8 and read as more
+    // ordinary text that way than as the program's own code page. Short code page 936 texts
+    // (a title, a one-line note) are often valid UTF-8 by chance; a tie goes to the code page.
+    if (hasNonAscii(bytes)) {
+        decoded = asUtf8(bytes, DocumentEncoding::Utf8);
+        if (decoded && (!wholeCodePage || unusualness(decoded->text.bytes()) < unusualness(text))) {
+            return std::move(*decoded);
+        }
+    }
+
     DecodedDocument document{GbText::fromBytes(std::string(text)), DocumentEncoding::CodePage936, onlyLineFeeds(text)};
-    if (zero != std::string_view::npos || !gbRoundTrips(text)) {
+    if (!wholeCodePage) {
         document.encoding = DocumentEncoding::Unrecognised;
         document.lineFeeds = false;
     }

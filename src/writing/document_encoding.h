@@ -16,7 +16,9 @@ struct DecodedDocument {
 };
 
 // Recognises, in this order: UTF-16 with a byte-order mark (either order), UTF-8 with a mark,
-// UTF-8 without one when the bytes hold non-ASCII text and are valid UTF-8, and code page 936.
+// code page 936, and UTF-8 without a mark. Bytes that are both valid code page 936 and valid
+// UTF-8 are code page 936 unless they read as clearly more ordinary text in UTF-8, so the
+// program's own short texts never reopen garbled.
 // A candidate counts only if it holds no zero character and its text converts back to the
 // very same bytes; otherwise the document is Unrecognised and its text is what code page 936
 // makes of the bytes before the first zero byte (as a plain text document always was).

@@ -96,6 +96,14 @@ void loadDocument(App& app, const std::filesystem::path& path)
     app.state.openingDocument = true;
     startAction(app);
     app.state.openingDocument = false;
+    // A refused start (a name such as ".notes.txt" gives no title) leaves no document
+    // behind: the next new text must not be saved over this file.
+    if (app.view.enabled("章节名称")) {
+        app.state.documentPath.clear();
+        app.state.documentEncoding = DocumentEncoding::CodePage936;
+        app.state.documentLineFeeds = false;
+        return;
+    }
     app.view.setText("编辑框1", std::move(document.text));
     app.view.setAlignment("编辑框1", 0);
 }

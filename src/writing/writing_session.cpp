@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "history/record_page.h"
+#include "recovery/recovery.h"
 #include "view/settings_panel.h"
 #include "writing/diary_mode.h"
 #include "writing/document_opening.h"
@@ -131,6 +132,8 @@ void endSessionView(App& app, const GbText& closingNotice, const GbText& message
     view.setEnabled("打开按钮", true);
     view.setText("章节名称", {});
     app.state.documentPath.clear();
+    app.state.sessionBackup.clear();
+    endRecovery(app);
     if (!message.empty()) app.ui.messageBox(message, mb::Ok, programTitle());
     app.state.openedDocument = false;
     view.setCaption("开始书写按钮", "开始书写"_gb);

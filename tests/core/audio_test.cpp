@@ -5,13 +5,20 @@
 #include "audio/wav_header.h"
 #include "audio/wav_player.h"
 #include "audio/wav_reader.h"
+#include "app/system_reason.h"
 #include "test_app.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <numbers>
 #include <random>
@@ -118,6 +125,32 @@ TEST_F(Spool, nothingKeptSavesTheBareHeader)
     unwritable.end();
     ASSERT_TRUE(unwritable.saveTo(dir / "empty2.wav").ok());
     EXPECT_EQ(readBytes(dir / "empty2.wav"), handBuiltHeader(0));
+}
+
+// A spool whose sound cannot be finished (the disk fills as the recording ends) must say so
+// when saved, never write an empty recording and call it a success. Run in a child, as the
+// file size limit that stands in for the full disk is the whole process's.
+TEST_F(Spool, soundThatCannotBeFinishedIsReportedNotSavedEmpty)
+{
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        int code = 0;
+        if (!spool.begin().ok()) code = 1;
+        spool.append(samplesOf(2000).data(), 2000);  // still in the stream's buffer
+        const rlimit limit{100, 100};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        if (code == 0 && spool.end().fault != AudioFault::SoundLost) code = 2;
+        const AudioResult saved = spool.saveTo(dir / "out.wav");
+        if (code == 0 && saved.fault != AudioFault::SoundLost) code = 3;
+        if (code == 0 && std::filesystem::exists(dir / "out.wav")) code = 4;
+        ::_exit(code);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(Spool, savingWhereNoFileCanBeCreatedFailsAndLeavesNothing)
@@ -661,6 +694,28 @@ TEST_F(Sound, aFailureWhileCapturingOrSavingIsShownAndTheRecorderStaysIdle)
     EXPECT_NE(t.ui.messages[1].text.find("录音保存失败"_gb), GbText::npos);
     EXPECT_FALSE(t.state().recording);
     EXPECT_EQ(t.view().picture("录音按钮"), Picture::Microphone);
+}
+
+TEST_F(Sound, soundThatCannotBeReadBackIsReportedAndNoSaveIsOffered)
+{
+    audio.stopResult = AudioResult::failure(AudioFault::SoundLost, systemReason(ENOSPC));
+    pressMicrophone();
+    pressMicrophone();
+    ASSERT_EQ(t.ui.messages.size(), 1u);
+    EXPECT_NE(t.ui.messages[0].text.find("录下的声音无法读回（磁盘空间不足）"_gb), GbText::npos);
+    EXPECT_EQ(t.ui.messages[0].text.find("仍然可以保存"_gb), GbText::npos);
+    EXPECT_TRUE(t.ui.saveRequests.empty());
+    EXPECT_FALSE(t.state().recording);
+}
+
+TEST(SystemReason, commonCausesAreSaidInChinese_othersInTheSystemsWords)
+{
+    const std::pair<int, const char*> cases[] = {
+        {ENOSPC, "磁盘空间不足"}, {EACCES, "没有权限"},   {EPERM, "没有权限"},
+        {EROFS, "磁盘是只读的"},  {ENOENT, "文件夹不存在"}, {ETXTBSY, "文件正在被使用"},
+    };
+    for (const auto& [code, words] : cases) EXPECT_EQ(systemReason(code), words) << code;
+    EXPECT_EQ(systemReason(EXDEV), std::string(std::strerror(EXDEV)));
 }
 
 TEST(SoundRecorder, proposedNameHasNoLeadingZeros_andNoSoundSystemStillSavesAFile)

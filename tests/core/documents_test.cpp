@@ -86,6 +86,19 @@ TEST_F(Opening, droppedDocumentStartsSessionTitledBeforeFirstDot_andYesOverwrite
     EXPECT_FALSE(inSession());
 }
 
+// "学习" in code page 936 is also valid UTF-8 ("ѧϰ"): it must open as itself, count as two
+// characters, and an edit saved over it must stay in one encoding.
+TEST_F(Opening, shortCodePageDocumentThatIsAlsoValidUtf8OpensAndSavesInItsOwnEncoding)
+{
+    const auto path = document("笔记.txt", "学习"_gb.bytes());
+    drop({path});
+    EXPECT_EQ(editorUtf8(), "学习");
+    EXPECT_EQ(t.view().statusPart("状态条1", 0).text, "当前字数：  2"_gb);
+    t.view().userEditText("编辑框1", "学习好"_gb);
+    saveWith({answer::Yes});
+    EXPECT_EQ(readBytes(path), "学习好"_gb.bytes());
+}
+
 TEST_F(Opening, twoFilesDroppedTogetherAreRefusedAndNothingOpens)
 {
     const auto a = document("a.txt", "a");

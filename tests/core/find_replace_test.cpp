@@ -426,34 +426,55 @@ TEST_F(ReplaceTest, notFound_reportsAndPutsTheCaretAtTheEnd)
     EXPECT_EQ(selection(), std::make_pair(3, 0));
 }
 
-TEST_F(ReplaceTest, replaceAll_takesItsCaseRuleFromTheLastFindNext)
+TEST_F(ReplaceTest, replaceAll_takesItsCaseRuleFromTheBoxAsItStands)
 {
     editor("abc ABC"_gb);
     openReplace();
     terms("abc"_gb, "x"_gb);
-    r().userClick("选择框1");  // checked, but not yet searched with
     int changes = 0;
     t.view().on(kEditor, EventKind::TextChanged, [&](Event&) { ++changes; });
-    r().userClick("按钮3");
+    r().userClick("按钮3");  // unchecked: either case
     EXPECT_EQ(t.view().text(kEditor), "x x"_gb);
     EXPECT_EQ(changes, 1);
     EXPECT_TRUE(t.ui.messages.empty());
     EXPECT_TRUE(t.state().lastSearchText.empty());  // "全部替换" is no search
 
     editor("abc ABC"_gb);
-    r().userClick("按钮1");
-    EXPECT_TRUE(t.state().replaceMatchCase);
+    r().userClick("选择框1");  // checked, never searched with: it counts all the same
     r().userClick("按钮3");
     EXPECT_EQ(t.view().text(kEditor), "x ABC"_gb);
 
-    // A new window's box shows unchecked but the rule of the last find-next stays.
-    r().userClick("按钮4");
-    openReplace();
-    EXPECT_FALSE(r().checked("选择框1"));
+    // A find-next with the box checked does not outlive the box: unchecked, both go.
+    r().userClick("按钮1");
+    r().userClick("选择框1");
     editor("abc ABC"_gb);
-    r().userEditText("编辑框2", "y"_gb);
     r().userClick("按钮3");
-    EXPECT_EQ(t.view().text(kEditor), "y ABC"_gb);
+    EXPECT_EQ(t.view().text(kEditor), "x x"_gb);
+}
+
+// The editor sees one edit, spanning the first occurrence to the end of the last.
+TEST_F(ReplaceTest, replaceAll_isOneEditFromTheFirstToTheLastOccurrence)
+{
+    struct Case {
+        GbText text, term, replacement, expected;
+        int start, length;
+    };
+    const Case cases[] = {
+        {"前a1a1后"_gb, "a"_gb, "bb"_gb, "前bb1bb1后"_gb, 2, 3},
+        {"aaa"_gb, "aa"_gb, "b"_gb, "ba"_gb, 0, 2},
+        {"中文中"_gb, "中"_gb, GbText(), "文"_gb, 0, 6},
+        {"none"_gb, "z"_gb, "y"_gb, "none"_gb, -1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toUtf8());
+        const TextEdit edit = replaceAllAsEdit(c.text, c.term, c.replacement, false);
+        EXPECT_EQ(edit.found, c.start >= 0);
+        if (edit.found) {
+            EXPECT_EQ(edit.start, static_cast<std::size_t>(c.start));
+            EXPECT_EQ(edit.length, static_cast<std::size_t>(c.length));
+        }
+        EXPECT_EQ(replaceAllOccurrences(c.text, c.term, c.replacement, false), c.expected);
+    }
 }
 
 TEST_F(ReplaceTest, replaceAll_withEmptyEditorWritesNothing)

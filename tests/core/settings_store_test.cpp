@@ -154,6 +154,10 @@ const std::string kEdited = gb("; written by hand\r\n"
                                "公式=a=b\r\n"
                                "文本颜色=黑色\r\n");
 
+// The same section twice, as a hand edit that pasted a block at the end leaves it.
+const std::string kTwice = gb("[软件设置]\r\n高度=838\r\n[文本设置]\r\n文本颜色=白色\r\n"
+                              "[软件设置]\r\n高度=1\r\n自动保存=真\r\n");
+
 INSTANTIATE_TEST_SUITE_P(
     SettingsStore, HandEditedFile,
     ::testing::Values(HandEdited{"spacesAroundEquals", kEdited, "软件设置", "高度", "838"},
@@ -170,6 +174,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  ""},
                       HandEdited{"noFinalLineBreak", gb("[日记]\r\n最后一次日记=201591"), "日记", "最后一次日记",
                                  "201591"},
+                      HandEdited{"keyFromALaterCopyOfTheSection", kTwice, "软件设置", "自动保存", "真"},
+                      HandEdited{"firstCopyWinsWhereBothHaveIt", kTwice, "软件设置", "高度", "838"},
                       HandEdited{"unclosedSectionIsNoSection", gb("[软件设置\r\n高度=5\r\n"), "软件设置", "高度", ""},
                       HandEdited{"binaryBytes", std::string("\0\xFF\x80[\x01]=\n\xFE", 9) + gb("\n[pin]\npin=42\n"),
                                  "pin", "pin", "42"}),
@@ -194,6 +200,19 @@ TEST(SettingsStore, writeIntoAHandEditedFileKeepsEverythingElse)
         ASSERT_GT(at, 0u);
         EXPECT_EQ(after[at - 1], '\r') << "at byte " << at;
     }
+}
+
+TEST(SettingsStore, keyOfALaterCopyOfASectionIsWrittenWhereItIsRead)
+{
+    TempDir dir;
+    SettingsStore store(dir.path());
+    writeBytes(dir / "setting.ini", kTwice);
+    store.writeValue(kProgram, "软件设置"_gb, "自动保存"_gb, "假"_gb);
+    store.writeValue(kProgram, "软件设置"_gb, "宽度"_gb, "1119"_gb);
+    EXPECT_EQ(store.readValue(kProgram, "软件设置"_gb, "自动保存"_gb), "假"_gb);
+    EXPECT_EQ(readBytes(dir / "setting.ini"),
+              gb("[软件设置]\r\n高度=838\r\n宽度=1119\r\n[文本设置]\r\n文本颜色=白色\r\n"
+                 "[软件设置]\r\n高度=1\r\n自动保存=假\r\n"));
 }
 
 TEST(SettingsStore, byteOrderMarkFileIsRewrittenInCodePage936)

@@ -112,6 +112,40 @@ private slots:
         QVERIFY(gui.state().documentPath.empty());
     }
 
+    // A name that gives no title is refused, and must not become the target of the next
+    // new text's save.
+    void documentWithoutTitleIsRefusedAndNeverOverwritten()
+    {
+        for (const char* name : {".notes.txt", ".txt"}) {
+            GuiApp gui;
+            gui.start();
+            const std::filesystem::path path = gui.programDir / name;
+            writeBytes(path, "old notes");
+            dropFiles(gui.binding->window(), {path});
+            QCOMPARE(gui.ui.messages.size(), std::size_t{1});  // asks for a title
+            auto* title = gui.widgetAs<QLineEdit>("章节名称");
+            QVERIFY(title->isEnabled());
+
+            title->setFocus();
+            commitText(title, q("新章"));
+            auto* start = gui.widgetAs<QPushButton>("开始书写按钮");
+            QTest::mouseClick(start, Qt::LeftButton);
+            auto* editor = gui.widgetAs<QPlainTextEdit>("编辑框1");
+            QCOMPARE(editor->toPlainText(), q("新章\n"));
+            editor->setFocus();
+            editor->moveCursor(QTextCursor::End);
+            commitText(editor, q("正文"));
+            gui.ui.answers.push_back(answer::Yes);  // would overwrite, were it asked
+            gui.ui.dialogAnswers.push_back(gui.programDir / "新章.txt");
+            QTest::mouseClick(start, Qt::LeftButton);
+
+            QCOMPARE(gui.ui.saveRequests.size(), std::size_t{1});
+            QCOMPARE(readBytes(path), std::string("old notes"));
+            QCOMPARE(readBytes(gui.programDir / "新章.txt"), "新章\r\n正文"_gb.bytes());
+            QVERIFY(gui.ui.messages.back() == "保存成功！"_gb);
+        }
+    }
+
     void twoFilesDroppedTogetherAreRefused()
     {
         GuiApp gui;

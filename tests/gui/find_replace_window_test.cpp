@@ -195,6 +195,42 @@ private slots:
         saveScreenshot(replace->window(), "replace-window");
     }
 
+    // The window opens with the last term filled in and an empty replacement: a replace-all
+    // then deletes every occurrence, and one Ctrl+Z must bring them all back.
+    void replaceAllIsOneUndoableEditThatHonoursTheCaseBox()
+    {
+        GuiApp gui;
+        gui.start();
+        startSession(gui);
+        QPlainTextEdit* editor = editorOf(gui);
+        commitText(editor, q("Abc 旧词 abc 旧词 末尾"));
+        QTest::keyClick(editor, Qt::Key_H, Qt::ControlModifier);
+        FormBinding* replace = shownWindow(gui, gui.app->replaceWindow.get());
+        QVERIFY(replace != nullptr);
+        commitText(part<QLineEdit>(replace, "编辑框1"), q("旧词"));
+        int changes = 0;
+        gui.view().on("编辑框1", EventKind::TextChanged, [&](Event&) { ++changes; });
+
+        QTest::mouseClick(part<QPushButton>(replace, "按钮3"), Qt::LeftButton);
+        QCOMPARE(editor->toPlainText(), q("第一章\nAbc  abc  末尾"));
+        QCOMPARE(changes, 1);
+        QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(editor->toPlainText(), q("第一章\nAbc 旧词 abc 旧词 末尾"));
+        QCOMPARE(gui.view().text("编辑框1"), "第一章\r\nAbc 旧词 abc 旧词 末尾"_gb);
+
+        // Ticked without a find-next: only the lower-case one goes.
+        QLineEdit* term = part<QLineEdit>(replace, "编辑框1");
+        term->selectAll();
+        commitText(term, q("abc"));
+        commitText(part<QLineEdit>(replace, "编辑框2"), q("X"));
+        QTest::mouseClick(part<QCheckBox>(replace, "选择框1"), Qt::LeftButton);
+        QVERIFY(part<QCheckBox>(replace, "选择框1")->isChecked());
+        QTest::mouseClick(part<QPushButton>(replace, "按钮3"), Qt::LeftButton);
+        QCOMPARE(editor->toPlainText(), q("第一章\nAbc 旧词 X 旧词 末尾"));
+        QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(editor->toPlainText(), q("第一章\nAbc 旧词 abc 旧词 末尾"));
+    }
+
     void selectionsAreCodePageBytesBothWays_data()
     {
         QTest::addColumn<int>("byteStart");

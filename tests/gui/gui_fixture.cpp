@@ -32,7 +32,11 @@ std::optional<std::filesystem::path> GuiTestUi::saveFileDialog(const FileDialogR
     return openFileDialog(request);
 }
 
-GuiApp::GuiApp() : app(std::make_unique<App>(settings, ui, clock, files)) { wireMainWindow(*app); }
+GuiApp::GuiApp() : app(std::make_unique<App>(settings, ui, clock, files))
+{
+    app->recoveryTimer = &recoveryTimer;
+    wireMainWindow(*app);
+}
 
 GuiApp::~GuiApp()
 {

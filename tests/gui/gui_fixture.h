@@ -36,6 +36,7 @@ struct GuiApp {
     GuiTestUi ui;
     FixedClock clock;
     RealFileSystem files;
+    ManualTimer recoveryTimer;
     std::unique_ptr<App> app;
     std::unique_ptr<FormBinding> binding;
 

@@ -36,7 +36,11 @@ WorkingDirectory::~WorkingDirectory()
     std::filesystem::current_path(previous_, error);
 }
 
-TestApp::TestApp() : app(std::make_unique<App>(settings, ui, clock, files)) { wireMainWindow(*app); }
+TestApp::TestApp() : app(std::make_unique<App>(settings, ui, clock, files))
+{
+    app->recoveryTimer = &recoveryTimer;
+    wireMainWindow(*app);
+}
 
 void TestApp::start() { app->view.raise("MainWindow", EventKind::Created); }
 

@@ -14,6 +14,29 @@ public:
     LocalDateTime now() const override { return time; }
 };
 
+// A one-shot timer the test fires by hand.
+class ManualTimer : public OneShotTimer {
+public:
+    std::function<void()> task;
+    int lastDelay = 0;
+    void start(int milliseconds, std::function<void()> next) override
+    {
+        lastDelay = milliseconds;
+        task = std::move(next);
+    }
+    void stop() override { task = nullptr; }
+    bool running() const override { return static_cast<bool>(task); }
+    // Runs the pending task, if any; returns whether one ran.
+    bool fire()
+    {
+        if (!task) return false;
+        const std::function<void()> now = std::move(task);
+        task = nullptr;
+        now();
+        return true;
+    }
+};
+
 // A temporary folder of the test's own, removed afterwards.
 class TempDir {
 public:
@@ -47,6 +70,7 @@ struct TestApp {
     ScriptedUi ui;
     FixedClock clock;
     RealFileSystem files;
+    ManualTimer recoveryTimer;
     std::unique_ptr<App> app;
 
     TestApp();
