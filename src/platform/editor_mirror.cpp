@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -187,6 +188,15 @@ std::pair<int, int> EditorMirror::selectionBytes(const std::function<int(int)>& 
 void EditorMirror::userEdited()
 {
     if (edit_.isNull()) return;
+    // An undo puts the caret back only after the text has changed, and says nothing when it
+    // ends where it was before the undo: the selection is read again once the edit is over.
+    if (!selectionCheckQueued_) {
+        selectionCheckQueued_ = true;
+        QTimer::singleShot(0, this, [this] {
+            selectionCheckQueued_ = false;
+            if (!edit_.isNull() && !programWriting_()) userSelected();
+        });
+    }
     if (!pending_) lost_ = true;  // a change that was not reported: nothing to go by
     if (lost_) {
         lost_ = false;

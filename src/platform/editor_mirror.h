@@ -87,6 +87,7 @@ private:
     bool tracking_ = false;   // the model's text is the widget's read back
     bool lost_ = false;       // a change could not be followed: read the whole text back
     bool expectingProgramEdit_ = false;
+    bool selectionCheckQueued_ = false;
     std::optional<Pending> pending_;
 };
 
