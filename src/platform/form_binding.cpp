@@ -474,7 +474,7 @@ void FormBinding::applyText(const Control& control, QWidget* target)
         // A hidden read-only box (the detailed count, rewritten at every keystroke behind the
         // closed settings panel) takes its text when it is next shown.
         if (shown_ && edit->isReadOnly() && !edit->isVisible()) {
-            textsToShow_[control.name] = true;
+            textsToShow_.insert(control.name);
             return;
         }
         textsToShow_.erase(control.name);

@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 class QTimer;
 
@@ -95,7 +96,7 @@ private:
     std::unordered_map<std::string, QTimer*> timers_;
     std::unordered_map<std::string, std::vector<QWidget*>> tabPages_;
     std::unordered_map<std::string, QPointer<EditorMirror>> mirrors_;  // multi-line edit boxes
-    std::unordered_map<std::string, bool> textsToShow_;  // hidden read-only boxes written meanwhile
+    std::unordered_set<std::string> textsToShow_;  // hidden read-only boxes written meanwhile
     bool main_;
     bool detached_ = false;
     bool shown_ = false;

@@ -89,8 +89,8 @@ struct Event {
 
 using Handler = std::function<void(Event&)>;
 
-// How an edit box's text last changed. `number` is new at every change of any edit box's text
-// in any view, so a number is never seen twice; `previous` is the number the text had before.
+// How a control's text last changed. `number` is new at every change of any control's text in
+// any view, so a number is never seen twice; `previous` is the number the text had before.
 // A change that put `inserted` bytes at `start` in place of `removed` bytes says so; a whole
 // new text does not.
 struct TextRevision {
