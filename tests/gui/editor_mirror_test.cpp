@@ -7,6 +7,7 @@
 #include "platform/form_widgets.h"
 #include "platform/qt_convert.h"
 #include "stats/text_statistics.h"
+#include "text/editor_index.h"
 #include "text/editor_positions.h"
 
 #include <QApplication>
@@ -133,14 +134,22 @@ private slots:
                 case 8: editor->undo(); break;
                 case 9: editor->redo(); break;
                 case 10: {
-                    // The single replacement of the replace window: a found stretch of whole
-                    // characters becomes the new text.
+                    // The replace window: a found stretch of whole characters, or the whole
+                    // text, becomes the new text.
                     const GbText& before = view.text(kEditor);
+                    // (Bytes put right after a stray lead byte pair with it in the model while
+                    // the widget shows them apart, whoever keeps the positions: replacements
+                    // keep to text without such bytes here.)
+                    if (!survivesTheWidget(before.bytes())) break;
                     const int from = anywhere();
                     const int start = bytePositionOfWidget(before, from);
                     const int end = bytePositionOfWidget(before, from + static_cast<int>(random() % 4));
-                    view.setSelection(kEditor, start, end - start);
-                    view.replaceSelectedText(kEditor, fromQString(randomWords(random, static_cast<int>(random() % 3))));
+                    if (random() % 5 == 0) {
+                        view.selectAll(kEditor);  // a replace-all as one edit of the whole text
+                    } else {
+                        view.setSelection(kEditor, start, end - start);
+                    }
+                    view.replaceSelectedText(kEditor, fromQString(randomWords(random, static_cast<int>(random() % 40))));
                     programSelected = true;
                     break;
                 }
