@@ -60,10 +60,11 @@ GbText documentText(int characters)
                                             static_cast<std::size_t>(text.size())));
 }
 
+// The GUI thread's CPU time: every part of a keystroke runs there.
 double cpuMilliseconds()
 {
     timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
