@@ -1,6 +1,7 @@
-// The editor's text-changed handler runs over the whole text at every keystroke. Measured
-// against copying the same bytes once, with the detailed count shown and the four volume
-// markers already set for today, so that each run reads them and writes none.
+// The editor's text-changed handler at every keystroke. Measured against copying the same
+// bytes once, with the detailed count shown and the four volume markers already set for
+// today, so that each run reads them and writes none. Run again on an unchanged text, the
+// handler finds the counts already made; a keystroke recounts only what it touched.
 
 #include "app/app.h"
 #include "app/day_stamp.h"
@@ -117,6 +118,22 @@ void handler(benchmark::State& state, bool backup)
 void BM_EditorTextChanged(benchmark::State& state) { handler(state, false); }
 void BM_EditorTextChanged_Backup(benchmark::State& state) { handler(state, true); }
 
+// One keystroke as the editor reports it: a character typed at the end of the text, then the
+// handler, which recounts only what the keystroke touched.
+void BM_EditorTextChanged_Keystroke(benchmark::State& state)
+{
+    Bench bench(false);
+    bench.app->view.setText("编辑框1", mixedText(static_cast<std::size_t>(state.range(0))));
+    onEditorTextChanged(*bench.app);
+    const GbText typed = "字"_gb;
+    for (auto _ : state) {
+        const int end = static_cast<int>(bench.app->view.text("编辑框1").size());
+        bench.app->view.userReplaceText("编辑框1", end, 0, typed, end + 2, 0);
+        onEditorTextChanged(*bench.app);
+        benchmark::ClobberMemory();
+    }
+}
+
 // The floor: the same bytes copied once.
 void BM_CopyFloor(benchmark::State& state)
 {
@@ -147,6 +164,7 @@ void BM_CountWithCollectors(benchmark::State& state)
 
 BENCHMARK(BM_CopyFloor)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EditorTextChanged)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EditorTextChanged_Keystroke)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EditorTextChanged_Backup)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CountText)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CountWithCollectors)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMicrosecond);

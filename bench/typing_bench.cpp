@@ -1,72 +1,232 @@
-// Typing one character into a long document in the real window: from the input event to the
-// status bar showing the new count, including the repaint that follows.
+// Typing into a long document in the real window: from the input event to the status bar
+// showing the new count, including the repaint that follows. Each keystroke's CPU time is
+// taken on its own, so the figures are the median, the 99th percentile and the longest
+// keystroke, in milliseconds; a plain QPlainTextEdit holding the same text, typed into the
+// same way in the same run, is the baseline.
+//
+// The text's size is in characters (UTF-16 units). Keystrokes per run: 1000, or the number in
+// PENLARK_KEYSTROKES. The window is offscreen unless QT_QPA_PLATFORM says otherwise.
 #include "app/app.h"
 #include "platform/form_binding.h"
 #include "platform/form_widgets.h"
 #include "platform/qt_ui_services.h"
+#include "text/editor_positions.h"
 #include "test_app.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 
 #include <benchmark/benchmark.h>
+
+#include <time.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
 using namespace penlark;
 
-GbText mixedText(std::size_t characters)
+constexpr int kMillion = 1000000;
+
+// A novel's text of exactly `characters` UTF-16 units: mostly Chinese with some Latin words and
+// digits, a line break at the end of each paragraph of a few hundred characters.
+QString novelText(int characters)
 {
-    const std::string unit = "春眠不觉晓，处处闻啼鸟。Spring sleep 2015 年。";
-    std::string utf8;
-    while (utf8.size() < characters * 2) utf8 += unit + (utf8.size() % 4000 < 60 ? "\n" : "");
-    return GbText::fromUtf8(utf8).substr(0, characters * 2);
+    const QString unit = QStringLiteral("春眠不觉晓，处处闻啼鸟。Spring sleep 2015 年。夜来风雨声，花落知多少。");
+    QString text;
+    text.reserve(characters);
+    int paragraph = 0;
+    while (text.size() < characters) {
+        text += unit;
+        if (++paragraph % 8 == 0) text += QChar(u'\n');
+    }
+    text.truncate(characters);
+    if (!text.isEmpty() && text.back() == QChar(u'\n')) text.back() = QChar(u'。');
+    return text;
 }
 
-void typingOneCharacter(benchmark::State& state)
+// The document as it comes from a file: code page 936 with CR LF line breaks.
+GbText documentText(int characters)
 {
-    test::TempDir programDir;
-    test::WorkingDirectory cwd(programDir.path());
-    SettingsStore settings(programDir.path());
-    QtUiServices ui;
-    test::FixedClock clock;
-    RealFileSystem files;
-    App app(settings, ui, clock, files);
-    wireMainWindow(app);
-    FormBinding binding(app.view);
-    ui.setMainWindow(binding.window(), &app.view);
-    app.view.raise("MainWindow", EventKind::Created);
-    binding.window()->show();
-    app.state.pointsBalance = 10;  // the detailed count runs too
+    const QString text = novelText(characters);
+    return textOfWidget(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                                            static_cast<std::size_t>(text.size())));
+}
 
-    app.view.setText("章节名称", GbText::fromUtf8("长篇"));
-    app.view.userClick("开始书写按钮");
-    app.view.setText("编辑框1", mixedText(static_cast<std::size_t>(state.range(0))));
-    auto* editor = qobject_cast<QPlainTextEdit*>(binding.widget("编辑框1"));
-    auto* status = dynamic_cast<StatusBarWidget*>(binding.widget("状态条1"));
-    editor->setFocus();
-    editor->moveCursor(QTextCursor::End);
-    QCoreApplication::processEvents();
+// The GUI thread's CPU time: every part of a keystroke runs there.
+double cpuMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
 
-    for (auto _ : state) {
+enum class Key { Ascii, Chinese };
+enum class Caret { Start, Middle, End };
+
+void typeOne(QWidget* editor, Key key)
+{
+    if (key == Key::Ascii) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QApplication::sendEvent(editor, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QApplication::sendEvent(editor, &release);
+    } else {
         QInputMethodEvent event;
         event.setCommitString(QStringLiteral("字"));
         QApplication::sendEvent(editor, &event);
-        QCoreApplication::processEvents();
-        benchmark::DoNotOptimize(status->panelText(0));
     }
-    app.view.setEnabled("编辑框1", false);  // no save question when the window goes
 }
-BENCHMARK(typingOneCharacter)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void placeCaret(QPlainTextEdit* editor, Caret caret)
+{
+    QTextCursor cursor = editor->textCursor();
+    const int length = editor->document()->characterCount() - 1;
+    cursor.setPosition(caret == Caret::Start ? 0 : caret == Caret::Middle ? length / 2 : length);
+    editor->setTextCursor(cursor);
+}
+
+int keystrokes()
+{
+    const char* wanted = std::getenv("PENLARK_KEYSTROKES");
+    const int count = wanted != nullptr ? std::atoi(wanted) : 0;
+    return count > 0 ? count : 1000;
+}
+
+// Types one keystroke per iteration and reports the per-keystroke CPU figures.
+void typeAndReport(benchmark::State& state, QPlainTextEdit* editor, Key key, const std::function<void()>& settle)
+{
+    std::vector<double> costs;
+    costs.reserve(static_cast<std::size_t>(state.max_iterations));
+    for (auto _ : state) {
+        const double before = cpuMilliseconds();
+        typeOne(editor, key);
+        QCoreApplication::processEvents();
+        settle();
+        costs.push_back(cpuMilliseconds() - before);
+    }
+    std::sort(costs.begin(), costs.end());
+    const auto at = [&](double fraction) {
+        return costs[std::min(costs.size() - 1, static_cast<std::size_t>(fraction * static_cast<double>(costs.size())))];
+    };
+    state.counters["median_ms"] = at(0.5);
+    state.counters["p99_ms"] = at(0.99);
+    state.counters["max_ms"] = costs.back();
+    state.counters["over16ms"] =
+        static_cast<double>(std::count_if(costs.begin(), costs.end(), [](double ms) { return ms > 16.0; }));
+}
+
+struct PenlarkWindow {
+    test::TempDir programDir;
+    test::WorkingDirectory cwd{programDir.path()};
+    SettingsStore settings{programDir.path()};
+    QtUiServices ui;
+    test::FixedClock clock;
+    RealFileSystem files;
+    App app{settings, ui, clock, files};
+    std::unique_ptr<FormBinding> binding;
+
+    explicit PenlarkWindow(bool backup)
+    {
+        wireMainWindow(app);
+        binding = std::make_unique<FormBinding>(app.view);
+        ui.setMainWindow(binding->window(), &app.view);
+        app.view.raise("MainWindow", EventKind::Created);
+        binding->window()->show();
+        app.state.pointsBalance = 10;  // the detailed count runs too
+        app.view.setText("章节名称", GbText::fromUtf8("长篇"));
+        app.view.userClick("开始书写按钮");
+        app.view.setChecked("自动保存", backup);
+    }
+    ~PenlarkWindow() { app.view.setEnabled("编辑框1", false); }  // no save question when the window goes
+    QPlainTextEdit* editor() const { return qobject_cast<QPlainTextEdit*>(binding->widget("编辑框1")); }
+    StatusBarWidget* status() const { return dynamic_cast<StatusBarWidget*>(binding->widget("状态条1")); }
+};
+
+void typingPenlark(benchmark::State& state, Key key, Caret caret, bool backup)
+{
+    PenlarkWindow window(backup);
+    window.app.view.setText("编辑框1", documentText(static_cast<int>(state.range(0))));
+    QPlainTextEdit* editor = window.editor();
+    editor->setFocus();
+    placeCaret(editor, caret);
+    QCoreApplication::processEvents();
+    StatusBarWidget* status = window.status();
+    typeAndReport(state, editor, key, [status] { benchmark::DoNotOptimize(status->panelText(0)); });
+}
+
+void typingPlain(benchmark::State& state, Key key, Caret caret)
+{
+    // The editor's own size and font, nothing else around it.
+    PenlarkWindow reference(false);
+    QPlainTextEdit* shape = reference.editor();
+    QWidget window;
+    window.resize(reference.binding->window()->size());
+    auto* editor = new QPlainTextEdit(&window);
+    editor->setGeometry(shape->geometry());
+    editor->setFont(shape->font());
+    window.show();
+    editor->setPlainText(novelText(static_cast<int>(state.range(0))));
+    editor->setFocus();
+    placeCaret(editor, caret);
+    QCoreApplication::processEvents();
+    typeAndReport(state, editor, key, [] {});
+}
+
+// Opening a document: the whole text written into the editor of a session, until it shows.
+void openingDocument(benchmark::State& state)
+{
+    PenlarkWindow window(false);
+    const GbText text = documentText(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        window.app.view.setText("编辑框1", text);
+        QCoreApplication::processEvents();
+    }
+}
+
+void registerAll()
+{
+    const int count = keystrokes();
+    const std::pair<const char*, Key> keys[] = {{"ascii", Key::Ascii}, {"chinese", Key::Chinese}};
+    const std::pair<const char*, Caret> carets[] = {
+        {"start", Caret::Start}, {"middle", Caret::Middle}, {"end", Caret::End}};
+    for (const auto& [keyName, key] : keys) {
+        for (const auto& [caretName, caret] : carets) {
+            benchmark::RegisterBenchmark((std::string("typing/penlark/") + keyName + "/" + caretName).c_str(),
+                                         [key = key, caret = caret](benchmark::State& s) { typingPenlark(s, key, caret, false); })
+                ->Arg(kMillion)->Iterations(count)->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark((std::string("typing/plain/") + keyName + "/" + caretName).c_str(),
+                                         [key = key, caret = caret](benchmark::State& s) { typingPlain(s, key, caret); })
+                ->Arg(kMillion)->Iterations(count)->Unit(benchmark::kMillisecond);
+        }
+        benchmark::RegisterBenchmark((std::string("typing/penlark_backup/") + keyName + "/end").c_str(),
+                                     [key = key](benchmark::State& s) { typingPenlark(s, key, Caret::End, true); })
+            ->Arg(kMillion)->Iterations(count)->Unit(benchmark::kMillisecond);
+    }
+    // How the cost grows with the document.
+    for (int size : {10000, 100000}) {
+        benchmark::RegisterBenchmark("typing/penlark/chinese/end",
+                                     [](benchmark::State& s) { typingPenlark(s, Key::Chinese, Caret::End, false); })
+            ->Arg(size)->Iterations(std::min(count, 200))->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RegisterBenchmark("opening", openingDocument)->Arg(kMillion)->Iterations(5)->Unit(benchmark::kMillisecond);
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     penlark::initPlatformResources();
+    registerAll();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

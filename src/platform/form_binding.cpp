@@ -68,6 +68,8 @@ void FormBinding::detach()
     detached_ = true;
     view_.setObserver(nullptr);
     for (auto& [name, timer] : timers_) timer->stop();
+    for (auto& [name, mirror] : mirrors_) delete mirror.data();
+    mirrors_.clear();
     // The widgets go with their window, which the owner's window may already have taken.
     if (window_.isNull()) return;
     for (auto& [name, widget] : widgets_) {
@@ -99,10 +101,12 @@ bool FormBinding::editRequested(const Control& control, int start, int length, c
     auto* edit = qobject_cast<QPlainTextEdit*>(widget(control.name));
     if (edit == nullptr) return false;
     UpdateGuard guard(updating_);
+    EditorMirror* mirror = mirrorOf(control.name);
     // An edit through the cursor, not a new text, so it joins the widget's undo history.
     QTextCursor cursor(edit->document());
-    cursor.setPosition(widgetPositionOfByte(control.text, start));
-    cursor.setPosition(widgetPositionOfByte(control.text, start + length), QTextCursor::KeepAnchor);
+    cursor.setPosition(mirror->widgetPositionOfByte(start));
+    cursor.setPosition(mirror->widgetPositionOfByte(start + length), QTextCursor::KeepAnchor);
+    mirror->programEditing(start, length, inserted);
     if (joinPrevious) {
         cursor.joinPreviousEditBlock();
     } else {
@@ -110,6 +114,7 @@ bool FormBinding::editRequested(const Control& control, int start, int length, c
     }
     cursor.insertText(widgetText(inserted));
     cursor.endEditBlock();
+    mirror->programEdited();
     edit->setTextCursor(cursor);
     return true;
 }
@@ -242,6 +247,13 @@ void FormBinding::applyText(const Control& control, QWidget* target)
     if (control.kind == ControlKind::Window) {
         target->setWindowTitle(text);
     } else if (auto* edit = qobject_cast<QPlainTextEdit*>(target)) {
+        // A hidden read-only box (the detailed count, rewritten at every keystroke behind the
+        // closed settings panel) takes its text when it is next shown.
+        if (shown_ && edit->isReadOnly() && !edit->isVisible()) {
+            textsToShow_.insert(control.name);
+            return;
+        }
+        textsToShow_.erase(control.name);
         edit->setPlainText(widgetText(control.text));
     } else if (auto* line = qobject_cast<QLineEdit*>(target)) {
         line->setText(text);
@@ -259,8 +271,12 @@ void FormBinding::applyText(const Control& control, QWidget* target)
 
 void FormBinding::applySelection(const Control& control, QWidget* target)
 {
-    const int start = widgetPositionOfByte(control.text, control.selStart);
-    const int end = widgetPositionOfByte(control.text, control.selStart + control.selLength);
+    if (textsToShow_.contains(control.name)) applyText(view_.control(control.name), target);
+    EditorMirror* mirror = mirrorOf(control.name);
+    const int start = mirror != nullptr ? mirror->widgetPositionOfByte(control.selStart)
+                                        : widgetPositionOfByte(control.text, control.selStart);
+    const int end = mirror != nullptr ? mirror->widgetPositionOfByte(control.selStart + control.selLength)
+                                      : widgetPositionOfByte(control.text, control.selStart + control.selLength);
     if (auto* edit = qobject_cast<QPlainTextEdit*>(target)) {
         QTextCursor cursor = edit->textCursor();
         cursor.setPosition(start);
@@ -274,6 +290,11 @@ void FormBinding::applySelection(const Control& control, QWidget* target)
 void FormBinding::editorTextEdited(const std::string& name, QWidget* target)
 {
     if (updating_ > 0) return;
+    if (EditorMirror* mirror = mirrorOf(name)) {
+        UpdateGuard guard(updating_);  // the handler's own writes must not come back as edits
+        mirror->userEdited();
+        return;
+    }
     GbText text;
     int anchor = 0;
     int position = 0;
@@ -296,6 +317,7 @@ void FormBinding::editorTextEdited(const std::string& name, QWidget* target)
 void FormBinding::editorSelectionMoved(const std::string& name, QWidget* target)
 {
     if (updating_ > 0) return;
+    if (EditorMirror* mirror = mirrorOf(name)) return mirror->userSelected();
     const GbText& text = view_.text(name);
     int anchor = 0;
     int position = 0;
@@ -312,6 +334,12 @@ void FormBinding::editorSelectionMoved(const std::string& name, QWidget* target)
     view_.userSelect(name, start, end - start);
 }
 
+EditorMirror* FormBinding::mirrorOf(const std::string& name) const
+{
+    const auto found = mirrors_.find(name);
+    return found == mirrors_.end() ? nullptr : found->second.data();
+}
+
 void FormBinding::asUser(const std::function<void()>& action)
 {
     if (updating_ > 0 || detached_) return;
@@ -324,6 +352,14 @@ void FormBinding::connectSignals(const Control& control, QWidget* target)
     const std::string name = control.name;
 
     if (auto* edit = qobject_cast<QPlainTextEdit*>(target)) {
+        auto* mirror = new EditorMirror(view_, name, edit, [this] { return updating_ > 0; });
+        mirrors_[name] = mirror;
+        connect(mirror, &EditorMirror::shown, this, [this, name, edit] {
+            if (detached_ || !textsToShow_.contains(name)) return;
+            textsToShow_.erase(name);
+            UpdateGuard guard(updating_);
+            edit->setPlainText(widgetText(view_.text(name)));
+        });
         connect(edit, &QPlainTextEdit::textChanged, this, [this, name, edit] { editorTextEdited(name, edit); });
         connect(edit, &QPlainTextEdit::cursorPositionChanged, this,
                 [this, name, edit] { editorSelectionMoved(name, edit); });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/editor_mirror.h"
 #include "view/view.h"
 
 #include <QObject>
@@ -9,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 class QTimer;
 
@@ -96,12 +98,15 @@ private:
     void connectSignals(const Control& control, QWidget* widget);
     void editorTextEdited(const std::string& name, QWidget* widget);
     void editorSelectionMoved(const std::string& name, QWidget* widget);
+    EditorMirror* mirrorOf(const std::string& name) const;
 
     View& view_;
     QPointer<FormWindow> window_;
     std::unordered_map<std::string, QWidget*> widgets_;
     std::unordered_map<std::string, QTimer*> timers_;
     std::unordered_map<std::string, std::vector<QWidget*>> tabPages_;
+    std::unordered_map<std::string, QPointer<EditorMirror>> mirrors_;  // multi-line edit boxes
+    std::unordered_set<std::string> textsToShow_;  // hidden read-only boxes written meanwhile
     bool main_;
     bool detached_ = false;
     bool shown_ = false;

@@ -90,8 +90,10 @@ void StatusBarWidget::setPanels(const std::vector<StatusPanel>& panels)
     }
     for (std::size_t i = 0; i < panels_.size(); ++i) {
         labels_[i]->setText(toQString(panels_[i].text));
-        labels_[i]->setFrameShape(panels_[i].border ? QFrame::Panel : QFrame::NoFrame);
-        labels_[i]->setFrameShadow(QFrame::Sunken);
+        // Setting a frame repaints the label even when it stays the same, and the count's
+        // panel changes at every keystroke.
+        const int frame = (panels_[i].border ? QFrame::Panel : QFrame::NoFrame) | QFrame::Sunken;
+        if (labels_[i]->frameStyle() != frame) labels_[i]->setFrameStyle(frame);
     }
     placePanels();
 }

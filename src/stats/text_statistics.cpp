@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "history/record_page.h"
 #include "recovery/recovery.h"
+#include "stats/editor_counts.h"
 #include "stats/keystroke_backup.h"
 #include "stats/pattern_matcher.h"
 
@@ -35,18 +36,12 @@ GbText halfOf(std::size_t bytes)
     return GbText::fromBytes(buffer);
 }
 
-std::size_t withoutLineBreaksAndSpacesLength(const std::string& bytes)
+// The editor's counts follow its text edit by edit, so a keystroke recounts only what it
+// touched. One for the program: every view's text revisions are numbered apart.
+EditorCounts& editorCounts()
 {
-    std::size_t removed = 0;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == ' ') {
-            ++removed;
-        } else if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
-            removed += 2;
-            ++i;
-        }
-    }
-    return bytes.size() - removed;
+    static EditorCounts counts;
+    return counts;
 }
 
 GbText detailedCountText(const TextCounts& counts)
@@ -133,15 +128,13 @@ TextCounts countText(const GbText& text)
 void onEditorTextChanged(App& app)
 {
     MainView& view = app.view;
-    const GbText& text = view.text("编辑框1");
-
     // Steps 1 and 2: the live count, and the detailed count for those with the points.
     if (app.state.pointsBalance < kDetailedCountPoints) {
-        const std::size_t stripped = withoutLineBreaksAndSpacesLength(text.bytes());
+        const std::size_t stripped = editorCounts().strippedBytesOf(view, "编辑框1");
         view.setStatusPart("状态条1", 0, "当前字数：  "_gb + textFromInt(static_cast<std::int64_t>(stripped / 2)));
         view.setText("高级字数统计", "您需要积分达到10点才能有资格使用详细的文字统计"_gb);
     } else {
-        const TextCounts counts = countText(text);
+        const TextCounts counts = editorCounts().countsOf(view, "编辑框1");
         view.setStatusPart("状态条1", 0,
                            "当前字数：  "_gb + textFromInt(static_cast<std::int64_t>(counts.strippedBytes / 2)));
         view.setText("高级字数统计", detailedCountText(counts));

@@ -1,47 +1,31 @@
 #include "text/editor_positions.h"
 
+#include "text/editor_index.h"
+
 namespace penlark {
-
-namespace {
-
-// Widget units and bytes of the character (or CR LF pair) at byte `i`.
-struct Step {
-    int units;
-    std::size_t bytes;
-};
-
-Step stepAt(std::string_view bytes, std::size_t i)
-{
-    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') return {1, 2};
-    const std::size_t length = charLengthAt(bytes, i);
-    if (length == 4 && static_cast<unsigned char>(bytes[i]) >= 0x90) return {2, 4};
-    return {1, length};
-}
-
-} // namespace
 
 int widgetPositionOfByte(const GbText& text, int bytePosition)
 {
     const std::string_view bytes = text.bytes();
-    int units = 0;
+    std::size_t units = 0;
     std::size_t i = 0;
-    while (i < bytes.size() && static_cast<int>(i) < bytePosition) {
-        const Step step = stepAt(bytes, i);
-        if (static_cast<int>(i + step.bytes) > bytePosition) break;
+    while (i < bytes.size() && static_cast<long long>(i) < bytePosition) {
+        const WidgetStep step = widgetStepAt(bytes, i);
+        if (static_cast<long long>(i + step.bytes) > bytePosition) break;
         units += step.units;
         i += step.bytes;
     }
-    return units;
+    return static_cast<int>(units);
 }
 
 int bytePositionOfWidget(const GbText& text, int widgetPosition)
 {
     const std::string_view bytes = text.bytes();
-    int units = 0;
+    std::size_t units = 0;
     std::size_t i = 0;
-    while (i < bytes.size() && units < widgetPosition) {
-        const Step step = stepAt(bytes, i);
-        if (units + step.units > widgetPosition) break;
+    while (i < bytes.size() && static_cast<long long>(units) < widgetPosition) {
+        const WidgetStep step = widgetStepAt(bytes, i);
+        if (static_cast<long long>(units + step.units) > widgetPosition) break;
         units += step.units;
         i += step.bytes;
     }

@@ -37,6 +37,13 @@ public:
     bool startsWith(const GbText& prefix) const { return bytes_.starts_with(prefix.bytes_); }
     bool endsWith(const GbText& suffix) const { return bytes_.ends_with(suffix.bytes_); }
 
+    // Bytes [pos, pos + count) become `with`, in place.
+    GbText& replace(std::size_t pos, std::size_t count, const GbText& with)
+    {
+        bytes_.replace(pos, count, with.bytes_);
+        return *this;
+    }
+
     GbText& operator+=(const GbText& other)
     {
         bytes_ += other.bytes_;

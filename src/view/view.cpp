@@ -13,6 +13,8 @@ constexpr int kStatusBarHeight = 24;
 // The window's size is kept as given, however absurd; docked geometry saturates rather than
 // wrapping around.
 int saturated(std::int64_t value) { return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX)); }
+
+std::uint64_t lastRevision = 0;
 } // namespace
 
 View::View(Form form) : controls_(std::move(form.controls))
@@ -42,6 +44,25 @@ void View::notify(const Control& control, Property property)
     if (observer_ != nullptr) observer_->propertyChanged(control, property);
 }
 
+const TextRevision& View::textRevision(std::string_view name) const
+{
+    static const TextRevision none;
+    const auto found = revisions_.find(control(name).name);
+    return found == revisions_.end() ? none : found->second;
+}
+
+void View::textRenewed(const Control& control)
+{
+    TextRevision& revision = revisions_[control.name];
+    revision = TextRevision{++lastRevision, revision.number};
+}
+
+void View::textSpliced(const Control& control, std::size_t start, std::size_t removed, std::size_t inserted)
+{
+    TextRevision& revision = revisions_[control.name];
+    revision = TextRevision{++lastRevision, revision.number, true, start, removed, inserted};
+}
+
 GbText View::itemText(std::string_view name, int index) const
 {
     const auto& items = control(name).items;
@@ -55,6 +76,7 @@ void View::setText(std::string_view name, GbText value)
 {
     Control& target = mutableControl(name);
     target.text = std::move(value);
+    textRenewed(target);
     if (target.kind == ControlKind::EditBox) {
         // A new text puts the caret at the start, as an edit control does.
         target.selStart = 0;
@@ -312,6 +334,7 @@ void View::editText(std::string_view name, int start, int length, const GbText& 
     const bool mirrored = observer_ != nullptr && observer_->editRequested(target, start, length, inserted, joinPrevious);
     const auto at = static_cast<std::size_t>(start);
     target.text = target.text.substr(0, at) + inserted + target.text.substr(at + static_cast<std::size_t>(length));
+    textSpliced(target, at, static_cast<std::size_t>(length), inserted.size());
     target.selStart = start + static_cast<int>(inserted.size());
     target.selLength = 0;
     if (!mirrored) {

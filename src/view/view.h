@@ -2,6 +2,7 @@
 
 #include "view/control.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -91,6 +92,19 @@ struct Event {
 
 using Handler = std::function<void(Event&)>;
 
+// How a control's text last changed. `number` is new at every change of any control's text in
+// any view, so a number is never seen twice; `previous` is the number the text had before.
+// A change that put `inserted` bytes at `start` in place of `removed` bytes says so; a whole
+// new text does not.
+struct TextRevision {
+    std::uint64_t number = 0;
+    std::uint64_t previous = 0;
+    bool spliced = false;
+    std::size_t start = 0;
+    std::size_t removed = 0;
+    std::size_t inserted = 0;
+};
+
 // What the binding needs to hear of program writes.
 class ViewObserver {
 public:
@@ -153,6 +167,7 @@ public:
     // The text of the current item, empty when none.
     GbText currentItemText(std::string_view name) const;
     const std::string& focused() const { return focused_; }
+    const TextRevision& textRevision(std::string_view name) const;
 
     // Program writes. Writing an edit box's text raises its TextChanged once, after the text is
     // in place; writing the window's size raises SizeChanged when it changes; no other write
@@ -218,6 +233,11 @@ public:
     // What the user does, reported by the binding (or a test): the model changes first, then
     // the event is raised once.
     void userEditText(std::string_view name, GbText value);
+    // The user's edit of part of an edit box's text: bytes [start, start + length) became
+    // `inserted`, and the selection is now [selStart, selStart + selLength) of the new text.
+    // The model changes first, then TextChanged is raised once, as with userEditText.
+    void userReplaceText(std::string_view name, int start, int length, const GbText& inserted, int selStart,
+                         int selLength);
     void userSelect(std::string_view name, int start, int length);
     void userClick(std::string_view name);
     void userSelectIndex(std::string_view name, int index);
@@ -246,12 +266,15 @@ private:
     void dockStatusBars();
     void setWindowSize(int width, int height);
     void editText(std::string_view name, int start, int length, const GbText& inserted, bool joinPrevious);
+    void textRenewed(const Control& control);
+    void textSpliced(const Control& control, std::size_t start, std::size_t removed, std::size_t inserted);
 
     std::vector<Control> controls_;
     std::unordered_map<std::string, std::size_t> index_;
     std::map<std::pair<std::string, EventKind>, Handler> handlers_;
     ViewObserver* observer_ = nullptr;
     std::string focused_;
+    std::unordered_map<std::string, TextRevision> revisions_;
     int frameWidth_ = 0;
     int frameHeight_ = 0;
 };

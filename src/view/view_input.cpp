@@ -38,8 +38,24 @@ void View::userEditText(std::string_view name, GbText value)
 {
     Control& target = mutableControl(name);
     target.text = std::move(value);
+    textRenewed(target);
     target.selStart = std::min(target.selStart, static_cast<int>(target.text.size()));
     target.selLength = std::min(target.selLength, static_cast<int>(target.text.size()) - target.selStart);
+    raise(name, EventKind::TextChanged);
+}
+
+void View::userReplaceText(std::string_view name, int start, int length, const GbText& inserted, int selStart,
+                           int selLength)
+{
+    Control& target = mutableControl(name);
+    const int size = static_cast<int>(target.text.size());
+    start = std::clamp(start, 0, size);
+    length = std::clamp(length, 0, size - start);
+    target.text.replace(static_cast<std::size_t>(start), static_cast<std::size_t>(length), inserted);
+    textSpliced(target, static_cast<std::size_t>(start), static_cast<std::size_t>(length), inserted.size());
+    const int newSize = static_cast<int>(target.text.size());
+    target.selStart = std::clamp(selStart, 0, newSize);
+    target.selLength = std::clamp(selLength, 0, newSize - target.selStart);
     raise(name, EventKind::TextChanged);
 }
 
