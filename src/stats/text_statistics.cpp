@@ -143,7 +143,7 @@ void onEditorTextChanged(App& app)
     // Steps 3 and 4.
     backUpEditorText(app);
     markDailyVolume(app);
-    noteEditorLength(app, text.size());
+    noteEditorLength(app, view.text("编辑框1").size());
     noteRecoveryEdit(app);
 }
 
