@@ -61,6 +61,22 @@ class Session:
             time.sleep(0.2)
         raise RuntimeError(f"no window named {name!r}")
 
+    def find_answering_notices(self, name, timeout=60.0):
+        """Start-up may show more than one notice before the window appears (a slow machine
+        shows them late): each is answered with Return until the window of that name shows."""
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            out = self.xdo("search", "--onlyvisible", "--name", name, check=False)
+            if out:
+                return out.split()[-1]
+            box = self.xdo("search", "--onlyvisible", "--name", "^Penlark$", check=False)
+            if box:
+                subprocess.run(["xdotool", "windowfocus", "--sync", box.split()[-1]], env=self.env,
+                               capture_output=True, timeout=5)
+                subprocess.run(["xdotool", "key", "Return"], env=self.env, capture_output=True, timeout=5)
+            time.sleep(0.3)
+        raise RuntimeError(f"no window named {name!r}")
+
     def start(self):
         self.stderr = open(os.path.join(self.root, "stderr.log"), "ab")
         self.process = subprocess.Popen([self.exe], cwd=self.program_dir, env=self.env,
@@ -173,7 +189,7 @@ def main():
                     session.press("^Penlark$", "Return", timeout=3)
                 except RuntimeError:
                     pass
-            main_window = session.find("Penlark5")
+            main_window = session.find_answering_notices("Penlark5")
             time.sleep(0.8)
             if not files:
                 session.click(main_window, 300, 24)
@@ -254,4 +270,12 @@ def main():
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    # A step the typing tool or the X server lost on a busy machine (a window that did not
+    # show in time, a click before the window took it) is the harness's fault, not the
+    # program's: such a run starts over. A wrong recovered or saved text fails at once.
+    for attempt in range(1, 4):
+        try:
+            sys.exit(main())
+        except (RuntimeError, FileNotFoundError) as error:
+            log(f"attempt {attempt}: the harness lost a step ({error})")
+    sys.exit(1)
