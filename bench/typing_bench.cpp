@@ -23,6 +23,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -68,6 +69,20 @@ double cpuMilliseconds()
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
+// Time the hypervisor took from this virtual machine (the steal column of /proc/stat, in clock
+// ticks of all processors). A thread's CPU clock counts stolen time as its own, so a keystroke
+// during which steal grew may look slow through no fault of the program.
+long long stolenTicks()
+{
+    std::FILE* stat = std::fopen("/proc/stat", "r");
+    if (stat == nullptr) return 0;
+    long long user = 0, nice = 0, system = 0, idle = 0, iowait = 0, irq = 0, softirq = 0, steal = 0;
+    const int read = std::fscanf(stat, "cpu %lld %lld %lld %lld %lld %lld %lld %lld", &user, &nice, &system, &idle,
+                                 &iowait, &irq, &softirq, &steal);
+    std::fclose(stat);
+    return read == 8 ? steal : 0;
+}
+
 enum class Key { Ascii, Chinese };
 enum class Caret { Start, Middle, End };
 
@@ -104,13 +119,21 @@ int keystrokes()
 void typeAndReport(benchmark::State& state, QPlainTextEdit* editor, Key key, const std::function<void()>& settle)
 {
     std::vector<double> costs;
+    std::vector<double> unstolen;  // the keystrokes during which the hypervisor took nothing
     costs.reserve(static_cast<std::size_t>(state.max_iterations));
     for (auto _ : state) {
+        state.PauseTiming();
+        const long long stolenBefore = stolenTicks();
+        state.ResumeTiming();
         const double before = cpuMilliseconds();
         typeOne(editor, key);
         QCoreApplication::processEvents();
         settle();
-        costs.push_back(cpuMilliseconds() - before);
+        const double cost = cpuMilliseconds() - before;
+        costs.push_back(cost);
+        state.PauseTiming();
+        if (stolenTicks() == stolenBefore) unstolen.push_back(cost);
+        state.ResumeTiming();
     }
     std::sort(costs.begin(), costs.end());
     const auto at = [&](double fraction) {
@@ -119,8 +142,13 @@ void typeAndReport(benchmark::State& state, QPlainTextEdit* editor, Key key, con
     state.counters["median_ms"] = at(0.5);
     state.counters["p99_ms"] = at(0.99);
     state.counters["max_ms"] = costs.back();
-    state.counters["over16ms"] =
-        static_cast<double>(std::count_if(costs.begin(), costs.end(), [](double ms) { return ms > 16.0; }));
+    const auto over16 = [](const std::vector<double>& values) {
+        return static_cast<double>(std::count_if(values.begin(), values.end(), [](double ms) { return ms > 16.0; }));
+    };
+    state.counters["over16ms"] = over16(costs);
+    state.counters["max_unstolen_ms"] = unstolen.empty() ? 0.0 : *std::max_element(unstolen.begin(), unstolen.end());
+    state.counters["over16ms_unstolen"] = over16(unstolen);
+    state.counters["stolen_keys"] = static_cast<double>(costs.size() - unstolen.size());
 }
 
 struct PenlarkWindow {
