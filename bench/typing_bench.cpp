@@ -7,6 +7,7 @@
 // The text's size is in characters (UTF-16 units). Keystrokes per run: 1000, or the number in
 // PENLARK_KEYSTROKES. The window is offscreen unless QT_QPA_PLATFORM says otherwise.
 #include "app/app.h"
+#include "platform/editor_mirror.h"
 #include "platform/form_binding.h"
 #include "platform/form_widgets.h"
 #include "platform/qt_ui_services.h"
@@ -120,10 +121,12 @@ void typeAndReport(benchmark::State& state, QPlainTextEdit* editor, Key key, con
 {
     std::vector<double> costs;
     std::vector<double> unstolen;  // the keystrokes during which the hypervisor took nothing
+    int wholeReadKeys = 0;         // the keystrokes the editor's mirror took by reading it all
     costs.reserve(static_cast<std::size_t>(state.max_iterations));
     for (auto _ : state) {
         state.PauseTiming();
         const long long stolenBefore = stolenTicks();
+        const std::size_t wholeReadsBefore = EditorMirror::wholeReads();
         state.ResumeTiming();
         const double before = cpuMilliseconds();
         typeOne(editor, key);
@@ -133,6 +136,7 @@ void typeAndReport(benchmark::State& state, QPlainTextEdit* editor, Key key, con
         costs.push_back(cost);
         state.PauseTiming();
         if (stolenTicks() == stolenBefore) unstolen.push_back(cost);
+        if (EditorMirror::wholeReads() != wholeReadsBefore) ++wholeReadKeys;
         state.ResumeTiming();
     }
     std::sort(costs.begin(), costs.end());
@@ -149,6 +153,7 @@ void typeAndReport(benchmark::State& state, QPlainTextEdit* editor, Key key, con
     state.counters["max_unstolen_ms"] = unstolen.empty() ? 0.0 : *std::max_element(unstolen.begin(), unstolen.end());
     state.counters["over16ms_unstolen"] = over16(unstolen);
     state.counters["stolen_keys"] = static_cast<double>(costs.size() - unstolen.size());
+    state.counters["whole_read_keys"] = wholeReadKeys;
 }
 
 struct PenlarkWindow {

@@ -14,6 +14,8 @@ namespace penlark {
 
 namespace {
 
+std::size_t wholeReadCount = 0;
+
 std::u16string_view utf16Of(const QString& text)
 {
     return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
@@ -200,6 +202,7 @@ void EditorMirror::userEdited()
     if (!pending_) lost_ = true;  // a change that was not reported: nothing to go by
     if (lost_) {
         lost_ = false;
+        ++wholeReadCount;
         GbText text = textOfWidget(utf16Of(edit_->document()->toRawText()));
         index_.rebuild(text.bytes());
         const auto [start, length] = selectionBytes([&](int position) {
@@ -262,5 +265,7 @@ void EditorMirror::programEditing(int start, int length, const GbText& inserted)
 }
 
 void EditorMirror::programEdited() { expectingProgramEdit_ = false; }
+
+std::size_t EditorMirror::wholeReads() { return wholeReadCount; }
 
 } // namespace penlark

@@ -45,6 +45,10 @@ public:
     void programEditing(int start, int length, const GbText& inserted);
     void programEdited();
 
+    // How many user edits, in all editors, were taken by reading the whole text back rather
+    // than the change alone: the slow path, counted for the typing benchmark.
+    static std::size_t wholeReads();
+
 signals:
     // The widget is about to be shown.
     void shown();
