@@ -8,6 +8,7 @@
 #include "platform/form_binding.h"
 #include "platform/qt_ui_services.h"
 #include "platform/record_view.h"
+#include "bench_window.h"
 #include "test_app.h"
 
 #include <QApplication>
@@ -24,42 +25,31 @@ using namespace penlark;
 
 // The program in a real window with a record in a temporary folder.
 struct RecordWindow {
-    test::TempDir programDir;
-    test::WorkingDirectory cwd{programDir.path()};
-    SettingsStore settings{programDir.path()};
-    QtUiServices ui;
-    test::FixedClock clock;
-    RealFileSystem files;
-    App app{settings, ui, clock, files};
+    bench::BenchWindow window;
+    App& app = window.app;
+    std::unique_ptr<FormBinding>& binding = window.binding;
     std::unique_ptr<SqliteDayStore> store;
     std::unique_ptr<WritingRecord> record;
-    std::unique_ptr<FormBinding> binding;
     std::unique_ptr<QtRecordView> recordView;
 
     explicit RecordWindow(int years)
     {
-        store = std::make_unique<SqliteDayStore>(programDir / SqliteDayStore::kFileName, clock);
-        const DayNumber today = dayNumberOf(clock.now());
+        store = std::make_unique<SqliteDayStore>(window.programDir / SqliteDayStore::kFileName, window.clock);
+        const DayNumber today = dayNumberOf(window.clock.now());
         std::vector<DayRow> rows;
         for (int back = 0; back < years * 365; ++back) rows.push_back({today - back, {500 + back % 3000, 900, 1, 1}});
         store->add(rows, {});
-        record = std::make_unique<WritingRecord>(*store, clock);
+        record = std::make_unique<WritingRecord>(*store, window.clock);
         app.record = record.get();
-        wireMainWindow(app);
-        binding = std::make_unique<FormBinding>(app.view);
-        ui.setMainWindow(binding->window(), &app.view);
-        app.view.raise("MainWindow", EventKind::Created);
-        binding->window()->show();
-        recordView = std::make_unique<QtRecordView>(*binding, app);
-        app.view.setText("章节名称", GbText::fromUtf8("长篇"));
-        app.view.userClick("开始书写按钮");
+        window.open();
+        recordView = std::make_unique<QtRecordView>(*window.binding, app);
+        window.startSession();
         QCoreApplication::processEvents();
     }
     ~RecordWindow()
     {
-        app.view.setEnabled("编辑框1", false);  // no save question when the window goes
         recordView.reset();
-        binding.reset();
+        window.close();
         app.record = nullptr;
     }
 };

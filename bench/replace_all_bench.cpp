@@ -6,6 +6,7 @@
 #include "app/app.h"
 #include "platform/form_binding.h"
 #include "platform/qt_ui_services.h"
+#include "bench_window.h"
 #include "test_app.h"
 
 #include <QApplication>
@@ -28,29 +29,14 @@ GbText novelText(std::size_t characters)
     return text.substr(0, end);
 }
 
-struct Window {
-    test::TempDir programDir;
-    test::WorkingDirectory cwd{programDir.path()};
-    SettingsStore settings{programDir.path()};
-    QtUiServices ui;
-    test::FixedClock clock;
-    RealFileSystem files;
-    App app{settings, ui, clock, files};
-    std::unique_ptr<FormBinding> binding;
-
+struct Window : bench::BenchWindow {
     explicit Window(std::size_t characters)
     {
-        wireMainWindow(app);
-        binding = std::make_unique<FormBinding>(app.view);
-        ui.setMainWindow(binding->window(), &app.view);
-        app.view.raise("MainWindow", EventKind::Created);
-        binding->window()->show();
-        app.view.setText("章节名称", GbText::fromUtf8("长篇"));
-        app.view.userClick("开始书写按钮");
+        open();
+        startSession();
         app.view.setText("编辑框1", novelText(characters));
         QCoreApplication::processEvents();
     }
-    ~Window() { app.view.setEnabled("编辑框1", false); }  // no save question when the window goes
 };
 
 // Each round replaces "春" by "夏" and back, so every round does the same work.

@@ -12,6 +12,7 @@
 #include "platform/form_widgets.h"
 #include "platform/qt_ui_services.h"
 #include "text/editor_positions.h"
+#include "bench_window.h"
 #include "test_app.h"
 
 #include <QApplication>
@@ -156,29 +157,14 @@ void typeAndReport(benchmark::State& state, QPlainTextEdit* editor, Key key, con
     state.counters["whole_read_keys"] = wholeReadKeys;
 }
 
-struct PenlarkWindow {
-    test::TempDir programDir;
-    test::WorkingDirectory cwd{programDir.path()};
-    SettingsStore settings{programDir.path()};
-    QtUiServices ui;
-    test::FixedClock clock;
-    RealFileSystem files;
-    App app{settings, ui, clock, files};
-    std::unique_ptr<FormBinding> binding;
-
+struct PenlarkWindow : bench::BenchWindow {
     explicit PenlarkWindow(bool backup)
     {
-        wireMainWindow(app);
-        binding = std::make_unique<FormBinding>(app.view);
-        ui.setMainWindow(binding->window(), &app.view);
-        app.view.raise("MainWindow", EventKind::Created);
-        binding->window()->show();
+        open();
         app.state.pointsBalance = 10;  // the detailed count runs too
-        app.view.setText("章节名称", GbText::fromUtf8("长篇"));
-        app.view.userClick("开始书写按钮");
+        startSession();
         app.view.setChecked("自动保存", backup);
     }
-    ~PenlarkWindow() { app.view.setEnabled("编辑框1", false); }  // no save question when the window goes
     QPlainTextEdit* editor() const { return qobject_cast<QPlainTextEdit*>(binding->widget("编辑框1")); }
     StatusBarWidget* status() const { return dynamic_cast<StatusBarWidget*>(binding->widget("状态条1")); }
 };

@@ -76,20 +76,7 @@ bool EditorCounts::follow(const View& view, std::string_view name)
         }
         pieces_.erase(first, first + static_cast<std::ptrdiff_t>(renewal.stale));
         pieces_.insert(pieces_.begin() + static_cast<std::ptrdiff_t>(renewal.first), renewal.fresh, PieceCounts{});
-        for (std::size_t k = renewal.first; k < renewal.first + renewal.fresh; ++k) {
-            const std::string_view piece =
-                std::string_view(text).substr(index_.pieceStart(k), index_.pieceEnd(k) - index_.pieceStart(k));
-            PieceCounts& counts = pieces_[k];
-            if (const std::optional<TextCounts> found = countCleanText(piece)) {
-                counts.counts = *found;
-                // Paragraphs do not add up; line feeds do.
-                if (!piece.empty() && piece.back() != '\n') --counts.counts.paragraphs;
-                counts.clean = true;
-                add(sums_, counts.counts);
-            } else {
-                ++unclean_;
-            }
-        }
+        for (std::size_t k = renewal.first; k < renewal.first + renewal.fresh; ++k) countPiece(text, k);
     } else {
         index_.rebuild(text);
         pieces_.clear();
@@ -105,18 +92,22 @@ bool EditorCounts::follow(const View& view, std::string_view name)
 void EditorCounts::recountPieces(std::string_view text)
 {
     pieces_.resize(index_.pieceCount());
-    for (std::size_t k = 0; k < pieces_.size(); ++k) {
-        const std::string_view piece = text.substr(index_.pieceStart(k), index_.pieceEnd(k) - index_.pieceStart(k));
-        PieceCounts& counts = pieces_[k];
-        if (const std::optional<TextCounts> found = countCleanText(piece)) {
-            counts.counts = *found;
-            if (!piece.empty() && piece.back() != '\n') --counts.counts.paragraphs;
-            counts.clean = true;
-            add(sums_, counts.counts);
-        } else {
-            counts.clean = false;
-            ++unclean_;
-        }
+    for (std::size_t k = 0; k < pieces_.size(); ++k) countPiece(text, k);
+}
+
+void EditorCounts::countPiece(std::string_view text, std::size_t k)
+{
+    const std::string_view piece = text.substr(index_.pieceStart(k), index_.pieceEnd(k) - index_.pieceStart(k));
+    PieceCounts& counts = pieces_[k];
+    counts.clean = false;
+    if (const std::optional<TextCounts> found = countCleanText(piece)) {
+        counts.counts = *found;
+        // Paragraphs do not add up; line feeds do.
+        if (!piece.empty() && piece.back() != '\n') --counts.counts.paragraphs;
+        counts.clean = true;
+        add(sums_, counts.counts);
+    } else {
+        ++unclean_;
     }
 }
 

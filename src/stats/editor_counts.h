@@ -31,6 +31,8 @@ private:
     // Follows the text to its current revision; false when it has to be counted whole.
     bool follow(const View& view, std::string_view name);
     void recountPieces(std::string_view text);
+    // Counts piece `k` of `text` anew and adds it to the sums (or to the unclean pieces).
+    void countPiece(std::string_view text, std::size_t k);
 
     struct PieceCounts {
         TextCounts counts;  // paragraphs holds the piece's line feeds
