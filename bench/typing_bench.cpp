@@ -6,6 +6,11 @@
 //
 // The text's size is in characters (UTF-16 units). Keystrokes per run: 1000, or the number in
 // PENLARK_KEYSTROKES. The window is offscreen unless QT_QPA_PLATFORM says otherwise.
+//
+// A virtual machine's host may pause it now and then; "own_" figures leave those pauses out.
+// "machine/fixed_work" and "machine/fixed_fill" show how the same machine spreads a step of
+// fixed arithmetic, and of filling and copying an editor-sized image, in the same run.
+// PENLARK_SLOW_STEPS=1 lists the slow steps with their times, to find them in a perf record.
 #include "app/app.h"
 #include "platform/editor_mirror.h"
 #include "platform/form_binding.h"
@@ -13,6 +18,7 @@
 #include "platform/qt_ui_services.h"
 #include "text/editor_positions.h"
 #include "bench_window.h"
+#include "machine_stalls.h"
 #include "test_app.h"
 
 #include <QApplication>
@@ -25,8 +31,10 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -71,20 +79,6 @@ double cpuMilliseconds()
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
-// Time the hypervisor took from this virtual machine (the steal column of /proc/stat, in clock
-// ticks of all processors). A thread's CPU clock counts stolen time as its own, so a keystroke
-// during which steal grew may look slow through no fault of the program.
-long long stolenTicks()
-{
-    std::FILE* stat = std::fopen("/proc/stat", "r");
-    if (stat == nullptr) return 0;
-    long long user = 0, nice = 0, system = 0, idle = 0, iowait = 0, irq = 0, softirq = 0, steal = 0;
-    const int read = std::fscanf(stat, "cpu %lld %lld %lld %lld %lld %lld %lld %lld", &user, &nice, &system, &idle,
-                                 &iowait, &irq, &softirq, &steal);
-    std::fclose(stat);
-    return read == 8 ? steal : 0;
-}
-
 enum class Key { Ascii, Chinese };
 enum class Caret { Start, Middle, End };
 
@@ -117,44 +111,81 @@ int keystrokes()
     return count > 0 ? count : 1000;
 }
 
-// Types one keystroke per iteration and reports the per-keystroke CPU figures.
-void typeAndReport(benchmark::State& state, QPlainTextEdit* editor, Key key, const std::function<void()>& settle)
+// Runs one step per iteration and reports the per-step CPU figures: as measured, and as the
+// program's own (less the spans the whole machine stood still; see machine_stalls.h).
+void measureEach(benchmark::State& state, const std::function<void()>& step)
 {
+    static bench::MachineStalls stalls;
+    static const bool logSlow = std::getenv("PENLARK_SLOW_STEPS") != nullptr;
     std::vector<double> costs;
-    std::vector<double> unstolen;  // the keystrokes during which the hypervisor took nothing
-    int wholeReadKeys = 0;         // the keystrokes the editor's mirror took by reading it all
+    std::vector<double> own;
+    int pausedSteps = 0;     // steps during which the machine stood still
+    int wholeReadSteps = 0;  // steps the editor's mirror took by reading the whole text
     costs.reserve(static_cast<std::size_t>(state.max_iterations));
+    own.reserve(static_cast<std::size_t>(state.max_iterations));
     for (auto _ : state) {
         state.PauseTiming();
-        const long long stolenBefore = stolenTicks();
         const std::size_t wholeReadsBefore = EditorMirror::wholeReads();
+        const double from = bench::MachineStalls::nowMs();
         state.ResumeTiming();
         const double before = cpuMilliseconds();
-        typeOne(editor, key);
-        QCoreApplication::processEvents();
-        settle();
+        step();
         const double cost = cpuMilliseconds() - before;
-        costs.push_back(cost);
         state.PauseTiming();
-        if (stolenTicks() == stolenBefore) unstolen.push_back(cost);
-        if (EditorMirror::wholeReads() != wholeReadsBefore) ++wholeReadKeys;
+        const double paused = stalls.pausedWithin(from, bench::MachineStalls::nowMs());
+        costs.push_back(cost);
+        own.push_back(std::max(0.0, cost - paused));
+        if (logSlow && cost - paused > 16.0) {
+            // CLOCK_MONOTONIC seconds, as `perf record -k CLOCK_MONOTONIC` stamps its samples.
+            std::fprintf(stderr, "slow step %zu: %.4f..%.4f s, %.1f ms, %.1f ms of it paused\n", costs.size(),
+                         from / 1e3, bench::MachineStalls::nowMs() / 1e3, cost, paused);
+        }
+        if (paused > 0.0) ++pausedSteps;
+        if (EditorMirror::wholeReads() != wholeReadsBefore) ++wholeReadSteps;
         state.ResumeTiming();
     }
+    state.counters["first_ms"] = costs.front();  // the first keystroke after the text was set
     std::sort(costs.begin(), costs.end());
-    const auto at = [&](double fraction) {
-        return costs[std::min(costs.size() - 1, static_cast<std::size_t>(fraction * static_cast<double>(costs.size())))];
+    std::sort(own.begin(), own.end());
+    const auto at = [](const std::vector<double>& sorted, double fraction) {
+        return sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(fraction * static_cast<double>(sorted.size())))];
     };
-    state.counters["median_ms"] = at(0.5);
-    state.counters["p99_ms"] = at(0.99);
-    state.counters["max_ms"] = costs.back();
     const auto over16 = [](const std::vector<double>& values) {
         return static_cast<double>(std::count_if(values.begin(), values.end(), [](double ms) { return ms > 16.0; }));
     };
+    state.counters["median_ms"] = at(costs, 0.5);
+    state.counters["p99_ms"] = at(costs, 0.99);
+    state.counters["max_ms"] = costs.back();
     state.counters["over16ms"] = over16(costs);
-    state.counters["max_unstolen_ms"] = unstolen.empty() ? 0.0 : *std::max_element(unstolen.begin(), unstolen.end());
-    state.counters["over16ms_unstolen"] = over16(unstolen);
-    state.counters["stolen_keys"] = static_cast<double>(costs.size() - unstolen.size());
-    state.counters["whole_read_keys"] = wholeReadKeys;
+    state.counters["paused_steps"] = pausedSteps;
+    state.counters["own_max_ms"] = own.back();
+    state.counters["own_over16ms"] = over16(own);
+    state.counters["whole_read_keys"] = wholeReadSteps;
+    state.counters["watch_own_cpu"] = stalls.watchesOwnProcessor() ? 1 : 0;
+}
+
+// Types one keystroke per iteration, until the window has taken it.
+void typeAndReport(benchmark::State& state, QPlainTextEdit* editor, Key key, const std::function<void()>& settle)
+{
+    measureEach(state, [&] {
+        typeOne(editor, key);
+        QCoreApplication::processEvents();
+        settle();
+    });
+}
+
+// The machine itself: the same amount of plain arithmetic at every step, about a keystroke's
+// worth. Whatever spread this shows is the machine's, not the program's.
+void fixedWork(benchmark::State& state)
+{
+    std::vector<unsigned char> buffer(16384, 1);
+    measureEach(state, [&] {
+        std::uint64_t hash = 1469598103934665603ULL;
+        for (int round = 0; round < 40; ++round) {
+            for (unsigned char byte : buffer) hash = (hash ^ byte) * 1099511628211ULL;
+        }
+        benchmark::DoNotOptimize(hash);
+    });
 }
 
 struct PenlarkWindow : bench::BenchWindow {
@@ -210,6 +241,21 @@ void openingDocument(benchmark::State& state)
     }
 }
 
+// The machine itself again, for memory: filling and copying a buffer the size of the editor's
+// part of the window, as a full repaint of it does.
+void fixedFill(benchmark::State& state)
+{
+    const std::size_t bytes = 800 * 700 * 4;
+    std::vector<unsigned char> image(bytes);
+    std::vector<unsigned char> copy(bytes);
+    unsigned char shade = 0;
+    measureEach(state, [&] {
+        std::memset(image.data(), ++shade, bytes);
+        std::memcpy(copy.data(), image.data(), bytes);
+        benchmark::DoNotOptimize(copy.data());
+    });
+}
+
 void registerAll()
 {
     const int count = keystrokes();
@@ -235,6 +281,8 @@ void registerAll()
                                      [](benchmark::State& s) { typingPenlark(s, Key::Chinese, Caret::End, false); })
             ->Arg(size)->Iterations(std::min(count, 200))->Unit(benchmark::kMillisecond);
     }
+    benchmark::RegisterBenchmark("machine/fixed_work", fixedWork)->Iterations(count)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("machine/fixed_fill", fixedFill)->Iterations(count)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("opening", openingDocument)->Arg(kMillion)->Iterations(5)->Unit(benchmark::kMillisecond);
 }
 

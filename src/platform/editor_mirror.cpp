@@ -58,6 +58,21 @@ bool EditorMirror::indexModel()
     return behind;
 }
 
+void EditorMirror::indexWhenIdle()
+{
+    // A text the program wrote (a document opened) is indexed before the writer's first
+    // keystroke rather than during it. Only an index the program's write left unset is made
+    // here: a model that changed behind the widget's back is for the next edit to find.
+    if (indexQueued_) return;
+    indexQueued_ = true;
+    QTimer::singleShot(0, this, [this] {
+        indexQueued_ = false;
+        if (edit_.isNull() || indexed_ || programWriting_()) return;
+        indexModel();
+        tracking_ = survivesTheWidget(view_.text(name_).bytes());
+    });
+}
+
 int EditorMirror::widgetPositionOfByte(int byte)
 {
     indexModel();
@@ -81,6 +96,7 @@ void EditorMirror::contentsChanged(int position, int removed, int added)
         tracking_ = false;
         pending_.reset();
         lost_ = false;
+        indexWhenIdle();
         return;
     }
     if (lost_) return;

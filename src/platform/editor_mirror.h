@@ -76,6 +76,7 @@ private:
     // Makes the index describe the model's current text. True when the model had changed
     // without the widget (then the widget's text must be read back whole).
     bool indexModel();
+    void indexWhenIdle();
     // Byte positions in the text after the pending change, found before the model takes it.
     int byteAfterPending(const Pending& change, int position) const;
     std::pair<int, int> selectionBytes(const std::function<int(int)>& byteOf) const;
@@ -92,6 +93,7 @@ private:
     bool lost_ = false;       // a change could not be followed: read the whole text back
     bool expectingProgramEdit_ = false;
     bool selectionCheckQueued_ = false;
+    bool indexQueued_ = false;
     std::optional<Pending> pending_;
 };
 

@@ -56,14 +56,9 @@ bool EditorCounts::follow(const View& view, std::string_view name)
     }
     if (revision.number == revision_) return cut_ || whole_.has_value();
     whole_.reset();
-    if (!revision.spliced) {
-        // A whole new text (a document opened, a notice written): counted in one go; it is
-        // cut into pieces when it is first edited.
-        revision_ = revision.number;
-        cut_ = false;
-        return false;
-    }
-    if (cut_ && revision.previous == revision_) {
+    // A whole new text (a document opened, a notice written) is cut into pieces at once, so
+    // that the first keystroke after opening a long document costs no more than the others.
+    if (revision.spliced && cut_ && revision.previous == revision_) {
         index_.replaced(text, revision.start, revision.removed, revision.inserted);
         const EditorIndex::Renewal& renewal = index_.lastRenewal();
         const auto first = pieces_.begin() + static_cast<std::ptrdiff_t>(renewal.first);

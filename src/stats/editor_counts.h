@@ -15,8 +15,8 @@ class View;
 
 // The counts of an edit box's text, kept from one keystroke to the next: the text is cut into
 // pieces of a few kilobytes at character boundaries and each piece keeps its own counts, so an
-// edit recounts only the pieces it touched. A whole new text is counted in one go, and cut
-// into pieces only when it is first edited. The result is always countText's for the text.
+// edit recounts only the pieces it touched; a whole new text is cut and counted piece by
+// piece at once. The result is always countText's for the text.
 class EditorCounts {
 public:
     explicit EditorCounts(std::size_t pieceBytes = 4096) : index_(pieceBytes) {}
