@@ -242,7 +242,7 @@ void openingDocument(benchmark::State& state)
 }
 
 // The machine itself again, for memory: filling and copying a buffer the size of the editor's
-// part of the window, as a full repaint of it does.
+// part of the window, as a full repaint of it does, a few times.
 void fixedFill(benchmark::State& state)
 {
     const std::size_t bytes = 800 * 700 * 4;
@@ -250,8 +250,10 @@ void fixedFill(benchmark::State& state)
     std::vector<unsigned char> copy(bytes);
     unsigned char shade = 0;
     measureEach(state, [&] {
-        std::memset(image.data(), ++shade, bytes);
-        std::memcpy(copy.data(), image.data(), bytes);
+        for (int pass = 0; pass < 5; ++pass) {  // about a keystroke's time
+            std::memset(image.data(), ++shade, bytes);
+            std::memcpy(copy.data(), image.data(), bytes);
+        }
         benchmark::DoNotOptimize(copy.data());
     });
 }
