@@ -119,7 +119,7 @@ void focusMode(benchmark::State& state, bool entering)
     QElapsedTimer timer;
     for (auto _ : state) {
         timer.start();
-        focus->enter(40);
+        focus->enter(40, 160);
         focus->repaint();
         const qint64 enter = timer.nsecsElapsed();
         QCoreApplication::processEvents();

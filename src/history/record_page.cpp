@@ -17,6 +17,9 @@ constexpr auto kProgram = SettingsLocation::ProgramDirectory;
 constexpr int kDefaultColumn = 40;
 constexpr int kNarrowestColumn = 10;
 constexpr int kWidestColumn = 200;
+constexpr int kDefaultSpacing = 160;
+constexpr int kTightestSpacing = 100;
+constexpr int kWidestSpacing = 300;
 constexpr std::int64_t kLargestGoal = 10000000;
 
 const GbText& section() { return "写作记录"_gb; }
@@ -26,6 +29,13 @@ void fillSettingBoxes(App& app, const WritingRecord& record)
 {
     app.view.setText("每日目标", textFromInt(record.goal));
     app.view.setText("专注栏宽", textFromInt(record.columnCharacters));
+    app.view.setText("专注行距", textFromInt(record.lineSpacingPercent));
+}
+
+// A number from the box or the settings: 0 or nothing is the default, the rest is clamped.
+int settingOrDefault(int value, int lowest, int highest, int fallback)
+{
+    return value > 0 ? std::clamp(value, lowest, highest) : fallback;
 }
 
 void loadRecordSettings(App& app)
@@ -33,8 +43,10 @@ void loadRecordSettings(App& app)
     WritingRecord& record = *app.record;
     record.settingsLoaded = true;
     record.goal = std::max<std::int64_t>(0, app.settings.readNumber(kProgram, section(), "每日目标"_gb));
-    const int column = app.settings.readNumber(kProgram, section(), "专注栏宽"_gb);
-    record.columnCharacters = column > 0 ? std::clamp(column, kNarrowestColumn, kWidestColumn) : kDefaultColumn;
+    record.columnCharacters = settingOrDefault(app.settings.readNumber(kProgram, section(), "专注栏宽"_gb),
+                                               kNarrowestColumn, kWidestColumn, kDefaultColumn);
+    record.lineSpacingPercent = settingOrDefault(app.settings.readNumber(kProgram, section(), "专注行距"_gb),
+                                                 kTightestSpacing, kWidestSpacing, kDefaultSpacing);
     DayNumber noted = -1;
     if (parseIsoDate(app.settings.readValue(kProgram, section(), "目标达成日"_gb).bytes(), noted)) {
         record.goalNotedDay = noted;
@@ -109,9 +121,11 @@ void addRecordPage(FormBuilder& form, const char* tabs)
     numberBox("每日目标", 70, 277, 64);
     label("专注栏宽标签", 142, 276, 62, "专注栏宽：");
     numberBox("专注栏宽", 204, 277, 44);
-    button("记录设定按钮", 254, 276, 48, "设定");
-    button("专注模式按钮", 360, 276, 106, "专注模式 F11");
-    button("导出记录按钮", 472, 276, 106, "导出CSV");
+    label("专注行距标签", 254, 276, 44, "行距%：");
+    numberBox("专注行距", 298, 277, 34);
+    button("记录设定按钮", 338, 276, 44, "设定");
+    button("专注模式按钮", 410, 276, 84, "专注模式 F11");
+    button("导出记录按钮", 500, 276, 78, "导出CSV");
     label("记录提示", 8, 304, 568, "写作记录 F9；每日目标为0时不设目标，连续天数按有字的日子计算");
     form.addComponent(ControlKind::Timer, "写作记录时钟").interval = 1000;
 }
@@ -177,7 +191,7 @@ void toggleFocusMode(App& app)
     if (record->display->inFocusMode()) {
         record->display->leaveFocusMode();
     } else {
-        record->display->enterFocusMode(record->columnCharacters);
+        record->display->enterFocusMode(record->columnCharacters, record->lineSpacingPercent);
     }
 }
 
@@ -194,12 +208,15 @@ void applyRecordSettings(App& app)
     // Read before the saved settings are first loaded, which also fills the boxes.
     const std::int64_t goal = intFromText(app.view.text("每日目标"));
     const int column = intFromText(app.view.text("专注栏宽"));
+    const int spacing = intFromText(app.view.text("专注行距"));
     WritingRecord* record = recordOf(app);
     if (record == nullptr) return;
     record->goal = std::clamp<std::int64_t>(goal, 0, kLargestGoal);
-    record->columnCharacters = column > 0 ? std::clamp(column, kNarrowestColumn, kWidestColumn) : kDefaultColumn;
+    record->columnCharacters = settingOrDefault(column, kNarrowestColumn, kWidestColumn, kDefaultColumn);
+    record->lineSpacingPercent = settingOrDefault(spacing, kTightestSpacing, kWidestSpacing, kDefaultSpacing);
     app.settings.writeNumber(kProgram, section(), "每日目标"_gb, record->goal);
     app.settings.writeNumber(kProgram, section(), "专注栏宽"_gb, record->columnCharacters);
+    app.settings.writeNumber(kProgram, section(), "专注行距"_gb, record->lineSpacingPercent);
     fillSettingBoxes(app, *record);
     refreshRecordPage(app);
 }

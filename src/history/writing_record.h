@@ -20,8 +20,9 @@ public:
     // The numbers changed: repaint what shows them.
     virtual void recordChanged() = 0;
     virtual bool inFocusMode() const = 0;
-    // The editor alone, full screen, in a column this many characters wide.
-    virtual void enterFocusMode(int columnCharacters) = 0;
+    // The editor alone, full screen, in a column this many characters wide, each line taking
+    // this percentage of its height.
+    virtual void enterFocusMode(int columnCharacters, int lineSpacingPercent) = 0;
     // Back to the window exactly as it was.
     virtual void leaveFocusMode() = 0;
     // A short line shown without interrupting (the goal reached).
@@ -79,6 +80,7 @@ public:
 
     std::int64_t goal = 0;  // characters a day; 0 is off
     int columnCharacters = 40;
+    int lineSpacingPercent = 160;  // of a line's height, in focus mode
     DayNumber goalNotedDay = -1;
     bool settingsLoaded = false;
     RecordDisplay* display = nullptr;

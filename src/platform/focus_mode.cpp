@@ -4,6 +4,7 @@
 #include "history/record_page.h"
 #include "platform/form_binding.h"
 #include "platform/qt_convert.h"
+#include "platform/spaced_text_layout.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -44,11 +45,12 @@ FocusMode::~FocusMode()
     if (active()) leave();
 }
 
-void FocusMode::enter(int columnCharacters)
+void FocusMode::enter(int columnCharacters, int lineSpacingPercent)
 {
     auto* editor = qobject_cast<QPlainTextEdit*>(binding_.widget("编辑框1"));
     if (editor == nullptr || active()) return;
     columnCharacters_ = columnCharacters;
+    lineSpacingPercent_ = lineSpacingPercent;
 
     // Remember where the editor lives, down to its place in the stacking order.
     home_ = editor->parentWidget();
@@ -79,6 +81,7 @@ void FocusMode::enter(int columnCharacters)
     editor_ = editor;
     editor->setParent(this);
     editor->installEventFilter(this);
+    spaceLines(editor, lineSpacingPercent_);
     showCount();
     countTimer_->start();
     // The whole screen of the main window; the full-screen state is also asked of the window
@@ -109,6 +112,7 @@ void FocusMode::leave()
     const bool hadFocus = editor->hasFocus();
     const int scroll = editor->verticalScrollBar()->value();
 
+    spaceLines(editor, 100);
     editor->setParent(home_);
     editor->setGeometry(homeGeometry_);
     if (above_ != nullptr && above_->parentWidget() == home_) editor->stackUnder(above_);
@@ -137,6 +141,14 @@ void FocusMode::showCount()
         text = notice_ + QStringLiteral("　　") + text;
     }
     if (corner_->text() != text) corner_->setText(text);
+}
+
+void FocusMode::spaceLines(QPlainTextEdit* editor, int percent)
+{
+    auto* layout = dynamic_cast<SpacedTextLayout*>(editor->document()->documentLayout());
+    if (layout == nullptr) return;
+    const int extra = percent > 100 ? qRound(layout->textLineHeight() * (percent - 100) / 100.0) : 0;
+    layout->setExtraLineSpace(extra);
 }
 
 void FocusMode::placeColumn()
@@ -184,6 +196,13 @@ void FocusMode::closeEvent(QCloseEvent* event)
 
 bool FocusMode::eventFilter(QObject* watched, QEvent* event)
 {
+    // A new font size (F2 and the like) keeps the spacing in proportion; the editor hands the
+    // font to its document after this filter, so the lines are measured a moment later.
+    if (watched == editor_ && event->type() == QEvent::FontChange) {
+        QTimer::singleShot(0, this, [this] {
+            if (editor_ != nullptr) spaceLines(editor_, lineSpacingPercent_);
+        });
+    }
     // The window's layout may move the editor while it is here: keep that place for the
     // return, and the column for now.
     if (watched == editor_ && !placing_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {

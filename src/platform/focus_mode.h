@@ -23,7 +23,8 @@ public:
     ~FocusMode() override;
 
     bool active() const { return editor_ != nullptr; }
-    void enter(int columnCharacters);
+    // A column so many characters wide, its lines spaced at this percentage of their height.
+    void enter(int columnCharacters, int lineSpacingPercent);
     void leave();
     // A short line in the corner, for a few seconds.
     void notice(const QString& text);
@@ -36,6 +37,8 @@ protected:
 
 private:
     void placeColumn();
+    // The editor's lines apart by so many percent of their height; 100 puts them back together.
+    static void spaceLines(QPlainTextEdit* editor, int percent);
     void showCount();
 
     FormBinding& binding_;
@@ -46,6 +49,7 @@ private:
     QRect homeGeometry_;
     QRect placed_;  // the column, as last placed
     int columnCharacters_ = 40;
+    int lineSpacingPercent_ = 100;
     int scrollValue_ = 0;
     bool placing_ = false;
     QLabel* corner_ = nullptr;

@@ -5,6 +5,7 @@
 #include "platform/caption_fit.h"
 #include "platform/form_widgets.h"
 #include "platform/qt_convert.h"
+#include "platform/spaced_text_layout.h"
 #include "platform/update_guard.h"
 
 #include <QCheckBox>
@@ -228,6 +229,7 @@ QWidget* FormBinding::create(const Control& control)
     case ControlKind::EditBox: {
         if (control.multiLine) {
             auto* edit = new QPlainTextEdit(parent);
+            SpacedTextLayout::install(edit);  // plain until focus mode spaces the lines
             edit->setVerticalScrollBarPolicy(control.verticalScrollBar ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
             edit->setReadOnly(control.readOnly);
             edit->setAcceptDrops(false);  // files dropped on the editor go to the window

@@ -182,9 +182,9 @@ void QtRecordView::recordChanged()
 
 bool QtRecordView::inFocusMode() const { return focus_ != nullptr && focus_->active(); }
 
-void QtRecordView::enterFocusMode(int columnCharacters)
+void QtRecordView::enterFocusMode(int columnCharacters, int lineSpacingPercent)
 {
-    if (focus_ != nullptr) focus_->enter(columnCharacters);
+    if (focus_ != nullptr) focus_->enter(columnCharacters, lineSpacingPercent);
 }
 
 void QtRecordView::leaveFocusMode()

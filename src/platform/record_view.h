@@ -43,7 +43,7 @@ public:
 
     void recordChanged() override;
     bool inFocusMode() const override;
-    void enterFocusMode(int columnCharacters) override;
+    void enterFocusMode(int columnCharacters, int lineSpacingPercent) override;
     void leaveFocusMode() override;
     void quietNotice(const GbText& text) override;
 

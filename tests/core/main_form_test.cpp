@@ -109,7 +109,8 @@ const Placed kPlaced[] = {
 
 // The record of days, added beside the form as the last page and its one-second timer.
 const char* const kRecordPage[] = {"记录图表", "记录合计", "记录连续", "每日目标标签", "每日目标", "专注栏宽标签",
-                                   "专注栏宽", "记录设定按钮", "专注模式按钮", "导出记录按钮", "记录提示",
+                                   "专注栏宽", "专注行距标签", "专注行距", "记录设定按钮", "专注模式按钮",
+                                   "导出记录按钮", "记录提示",
                                    "写作记录时钟"};
 
 // The launcher labels of page 2 stand at 120 or 121; which one is no matter.
