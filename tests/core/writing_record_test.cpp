@@ -526,6 +526,26 @@ TEST_F(RecordInApp, f9ShowsThePageWithTheNumbers_andClosesIt)
     EXPECT_FALSE(view().visible("关于"));
 }
 
+TEST_F(RecordInApp, focusLineSpacing_isReadClampedAndWritten_likeTheColumnWidth)
+{
+    // What the settings hold, or the box holds when 设定 is pressed → the percentage used.
+    const std::pair<const char*, int> cases[] = {{"", 160},   {"0", 160},    {"-5", 160}, {"50", 100},
+                                                 {"100", 100}, {"175", 175}, {"300", 300}, {"9999", 300}};
+    for (const auto& [given, used] : cases) {
+        t.writeSetting("写作记录", "专注行距", given);
+        record->settingsLoaded = false;
+        tick();  // the record's settings are read at its first use
+        EXPECT_EQ(record->lineSpacingPercent, used) << "setting " << given;
+        EXPECT_EQ(view().text("专注行距"), GbText::fromUtf8(std::to_string(used))) << "setting " << given;
+
+        view().setText("专注行距", utf8(given));
+        view().userClick("记录设定按钮");
+        EXPECT_EQ(record->lineSpacingPercent, used) << "box " << given;
+        EXPECT_EQ(t.setting("写作记录", "专注行距"), GbText::fromUtf8(std::to_string(used))) << "box " << given;
+        EXPECT_EQ(t.setting("写作记录", "专注栏宽"), utf8("40")) << "the width stays as it was";
+    }
+}
+
 TEST_F(RecordInApp, damagedDatabase_isToldOnce_whenNotTyping)
 {
     t.app->record = nullptr;

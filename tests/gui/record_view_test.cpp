@@ -6,14 +6,18 @@
 #include "platform/focus_mode.h"
 #include "platform/qt_convert.h"
 #include "platform/record_view.h"
+#include "platform/spaced_text_layout.h"
 
 #include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 
 #include <memory>
 
@@ -182,6 +186,86 @@ private slots:
         QVERIFY(!focus->isVisible());
     }
 
+    void focusModeSpacesTheLinesAndPutsThemBack()
+    {
+        RecordGui r(false);
+        r.gui.settings.writeValue(SettingsLocation::ProgramDirectory, "写作记录"_gb, "专注行距"_gb, "200"_gb);
+        r.startSession("第四章");
+        QPlainTextEdit* editor = r.editor();
+        // A one-line paragraph, and one of 120 characters that wraps in any column.
+        commitText(editor, q("一行。\n") + q("春眠不觉晓处处闻啼鸟").repeated(12) + q("\n末行。"));
+        QTextDocument* document = editor->document();
+        QAbstractTextDocumentLayout* layout = document->documentLayout();
+        const QTextBlock shortBlock = document->findBlockByNumber(1);
+        const QTextBlock longBlock = document->findBlockByNumber(2);
+        QTextCursor selection = editor->textCursor();
+        selection.setPosition(5);
+        selection.setPosition(40, QTextCursor::KeepAnchor);
+        editor->setTextCursor(selection);
+        QCoreApplication::processEvents();
+        const qreal shortHeight = layout->blockBoundingRect(shortBlock).height();
+        const qreal longHeight = layout->blockBoundingRect(longBlock).height();
+        const int caretHeight = editor->cursorRect().height();
+        const QString text = editor->toPlainText();
+        const GbText modelText = r.gui.view().text("编辑框1");
+        const int undoSteps = document->availableUndoSteps();
+        const bool modified = document->isModified();
+        QVERIFY(undoSteps > 0);
+        QSignalSpy changes(document, &QTextDocument::contentsChange);
+
+        QTest::keyClick(editor, Qt::Key_F11);
+        QVERIFY(r.recordView->focusMode()->active());
+        QCoreApplication::processEvents();
+        // Each line now takes twice its height; the caret stays as tall as the text.
+        QVERIFY(std::abs(layout->blockBoundingRect(shortBlock).height() - 2 * shortHeight) <= 1);
+        QCOMPARE(editor->cursorRect().height(), caretHeight);
+        const QTextLayout* lines = longBlock.layout();
+        const qreal extra = lines->lineAt(0).y();
+        QVERIFY(std::abs(extra - shortHeight) <= 1);
+        QVERIFY(lines->lineCount() >= 3);
+        for (int k = 1; k < lines->lineCount(); ++k) {
+            QCOMPARE(lines->lineAt(k).y() - lines->lineAt(k - 1).y(), lines->lineAt(k - 1).height() + extra);
+        }
+        QCOMPARE(layout->blockBoundingRect(longBlock).height(), lines->lineCount() * (lines->lineAt(0).height() + extra));
+
+        // A click on a line, or in the space nearer to it, lands on its characters; Up and
+        // Down go from line to line.
+        const auto caretAt = [&](int position) {
+            QTextCursor cursor(document);
+            cursor.setPosition(position);
+            return editor->cursorRect(cursor);
+        };
+        const int third = longBlock.position() + lines->lineAt(2).textStart() + 3;
+        const int second = longBlock.position() + lines->lineAt(1).textStart() + 3;
+        const QRect onThird = caretAt(third);
+        const int x = onThird.x() + 2;
+        QTest::mouseClick(editor->viewport(), Qt::LeftButton, {}, QPoint(x, onThird.center().y()));
+        QCOMPARE(editor->textCursor().position(), third);
+        QTest::mouseClick(editor->viewport(), Qt::LeftButton, {}, QPoint(x, onThird.top() - 2));
+        QCOMPARE(editor->textCursor().position(), third);
+        QTest::mouseClick(editor->viewport(), Qt::LeftButton, {}, QPoint(x, onThird.top() - static_cast<int>(extra) + 2));
+        QCOMPARE(editor->textCursor().position(), second);
+        QCOMPARE(editor->cursorForPosition(QPoint(x, caretAt(second).center().y())).position(), second);
+        QTest::keyClick(editor, Qt::Key_Down);
+        QCOMPARE(editor->textCursor().position(), third);
+        QTest::keyClick(editor, Qt::Key_Up);
+        QCOMPARE(editor->textCursor().position(), second);
+
+        editor->setTextCursor(selection);
+        QTest::keyClick(editor, Qt::Key_F11);
+        QVERIFY(!r.recordView->focusMode()->active());
+        QCOMPARE(layout->blockBoundingRect(shortBlock).height(), shortHeight);
+        QCOMPARE(layout->blockBoundingRect(longBlock).height(), longHeight);
+        QCOMPARE(editor->cursorRect().height(), caretHeight);
+        QCOMPARE(editor->toPlainText(), text);
+        QCOMPARE(r.gui.view().text("编辑框1"), modelText);
+        QCOMPARE(editor->textCursor().anchor(), 5);
+        QCOMPARE(editor->textCursor().position(), 40);
+        QCOMPARE(document->availableUndoSteps(), undoSteps);
+        QCOMPARE(document->isModified(), modified);
+        QCOMPARE(changes.count(), 0);
+    }
+
     void typingAndShortcutsWorkInsideFocusMode()
     {
         RecordGui r(false);
@@ -193,10 +277,19 @@ private slots:
         editor->moveCursor(QTextCursor::End);
         commitText(editor, q("落霞与孤鹜齐飞"));
         QCOMPARE(r.gui.view().text("编辑框1"), GbText::fromUtf8("第三章\r\n落霞与孤鹜齐飞"));
+        // The line typed is spaced like the rest, 160% of its height by default.
+        auto* spaced = dynamic_cast<SpacedTextLayout*>(editor->document()->documentLayout());
+        QVERIFY(spaced != nullptr);
+        const int extra = qRound(spaced->textLineHeight() * 0.6);
+        QVERIFY(extra > 0);
+        QCOMPARE(spaced->extraLineSpace(), extra);
+        QCOMPARE(editor->document()->lastBlock().layout()->lineAt(0).y(), qreal(extra));
         QCOMPARE(r.gui.view().statusPart("状态条1", 0).text, GbText::fromUtf8("当前字数：  10"));
         QTRY_COMPARE(focus->findChildren<QLabel*>().at(0)->text(), q("当前字数：  10"));
         QTest::keyClick(editor, Qt::Key_F2);  // an ordinary shortcut of the editor
         QCOMPARE(r.gui.view().fontSize("编辑框1"), 25.0);
+        QTRY_COMPARE(spaced->extraLineSpace(), qRound(spaced->textLineHeight() * 0.6));  // in step with the font
+        QVERIFY(spaced->extraLineSpace() != extra);
         QCOMPARE(r.record->today().characters, 7);
         QTRY_VERIFY(r.record->today().seconds >= 1);  // the record's own timer runs in the window
         QTest::keyClick(editor, Qt::Key_F11);
