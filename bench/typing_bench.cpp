@@ -13,6 +13,7 @@
 // PENLARK_SLOW_STEPS=1 lists the slow steps with their times, to find them in a perf record.
 #include "app/app.h"
 #include "platform/editor_mirror.h"
+#include "platform/focus_mode.h"
 #include "platform/form_binding.h"
 #include "platform/form_widgets.h"
 #include "platform/qt_ui_services.h"
@@ -200,11 +201,17 @@ struct PenlarkWindow : bench::BenchWindow {
     StatusBarWidget* status() const { return dynamic_cast<StatusBarWidget*>(binding->widget("状态条1")); }
 };
 
-void typingPenlark(benchmark::State& state, Key key, Caret caret, bool backup)
+void typingPenlark(benchmark::State& state, Key key, Caret caret, bool backup, bool focus = false)
 {
     PenlarkWindow window(backup);
     window.app.view.setText("编辑框1", documentText(static_cast<int>(state.range(0))));
     QPlainTextEdit* editor = window.editor();
+    // Focus mode: the same editor alone in a column, its lines spaced.
+    std::unique_ptr<FocusMode> focusMode;
+    if (focus) {
+        focusMode = std::make_unique<FocusMode>(*window.binding, window.app);
+        focusMode->enter(40, 160);
+    }
     editor->setFocus();
     placeCaret(editor, caret);
     QCoreApplication::processEvents();
@@ -273,6 +280,9 @@ void registerAll()
                                          [key = key, caret = caret](benchmark::State& s) { typingPlain(s, key, caret); })
                 ->Arg(kMillion)->Iterations(count)->Unit(benchmark::kMillisecond);
         }
+        benchmark::RegisterBenchmark((std::string("typing/penlark_focus/") + keyName + "/end").c_str(),
+                                     [key = key](benchmark::State& s) { typingPenlark(s, key, Caret::End, false, true); })
+            ->Arg(kMillion)->Iterations(count)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((std::string("typing/penlark_backup/") + keyName + "/end").c_str(),
                                      [key = key](benchmark::State& s) { typingPenlark(s, key, Caret::End, true); })
             ->Arg(kMillion)->Iterations(count)->Unit(benchmark::kMillisecond);
