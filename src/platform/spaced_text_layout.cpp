@@ -102,7 +102,9 @@ bool SpacedTextLayout::eventFilter(QObject* watched, QEvent* event)
     if (below.top() - at.y() > extra_ / 2.0 && hit.position() > 0) {
         QTextCursor above = hit;
         above.setPosition(hit.position() - 1);
-        y = edit->cursorRect(above).center().y();
+        // Unless that line is scrolled out of sight: the click meant the one it can see.
+        const QRect aboveLine = edit->cursorRect(above);
+        if (aboveLine.bottom() >= 0) y = aboveLine.center().y();
     }
     const QPointF shift(0, y - at.y());
     QMouseEvent moved(type, at + shift, mouse->scenePosition() + shift, mouse->globalPosition() + shift,
