@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
@@ -264,6 +265,35 @@ private slots:
         QCOMPARE(document->availableUndoSteps(), undoSteps);
         QCOMPARE(document->isModified(), modified);
         QCOMPARE(changes.count(), 0);
+    }
+
+    void withNoSpaceTheLayoutIsThePlainOne_evenForTextSetBeforeTheWindowShows()
+    {
+        QWidget window;
+        window.resize(900, 400);
+        QPlainTextEdit plain(&window);
+        QPlainTextEdit spaced(&window);
+        SpacedTextLayout* layout = SpacedTextLayout::install(&spaced);
+        QString text;
+        for (int line = 0; line < 40; ++line) text += q("春眠不觉晓，处处闻啼鸟。").repeated(1 + line % 4) + QChar(u'\n');
+        QFont font = window.font();
+        font.setPointSize(16);
+        for (QPlainTextEdit* edit : {&plain, &spaced}) {
+            edit->setFocusPolicy(Qt::NoFocus);  // no caret in either picture
+            edit->setGeometry(edit == &plain ? 0 : 450, 0, 440, 400);
+            edit->setFont(font);
+            edit->setPlainText(text);
+        }
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(spaced.document()->documentLayout(), static_cast<QAbstractTextDocumentLayout*>(layout));
+        QCOMPARE(spaced.verticalScrollBar()->value(), plain.verticalScrollBar()->value());
+        QCOMPARE(spaced.verticalScrollBar()->maximum(), plain.verticalScrollBar()->maximum());
+        for (QTextBlock a = plain.document()->firstBlock(), b = spaced.document()->firstBlock(); a.isValid();
+             a = a.next(), b = b.next()) {
+            QCOMPARE(layout->blockBoundingRect(b), plain.document()->documentLayout()->blockBoundingRect(a));
+        }
+        QCOMPARE(spaced.grab().toImage(), plain.grab().toImage());
     }
 
     void typingAndShortcutsWorkInsideFocusMode()
