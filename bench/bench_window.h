@@ -1,7 +1,9 @@
 #pragma once
 
 #include "app/app.h"
+#include "app/background_writer.h"
 #include "platform/form_binding.h"
+#include "platform/qt_one_shot_timer.h"
 #include "platform/qt_ui_services.h"
 #include "test_app.h"
 
@@ -18,12 +20,17 @@ struct BenchWindow {
     QtUiServices ui;
     test::FixedClock clock;
     RealFileSystem files;
+    QtOneShotTimer recoveryTimer;
+    BackgroundWriter recoveryWriter{files};
     App app{settings, ui, clock, files};
     std::unique_ptr<FormBinding> binding;
 
-    // Wires the handlers, builds the window, runs its created event and shows it.
+    // Wires the handlers, builds the window, runs its created event and shows it. The session
+    // is kept for recovery as in the program, a second behind the typing.
     void open()
     {
+        app.recoveryTimer = &recoveryTimer;
+        app.recoveryWriter = &recoveryWriter;
         wireMainWindow(app);
         binding = std::make_unique<FormBinding>(app.view);
         ui.setMainWindow(binding->window(), &app.view);

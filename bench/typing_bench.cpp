@@ -120,6 +120,7 @@ void measureEach(benchmark::State& state, const std::function<void()>& step)
     static const bool logSlow = std::getenv("PENLARK_SLOW_STEPS") != nullptr;
     std::vector<double> costs;
     std::vector<double> own;
+    double wallMax = 0.0;    // the longest step by the wall clock: waits for the disk show here
     int pausedSteps = 0;     // steps during which the machine stood still
     int wholeReadSteps = 0;  // steps the editor's mirror took by reading the whole text
     costs.reserve(static_cast<std::size_t>(state.max_iterations));
@@ -133,13 +134,15 @@ void measureEach(benchmark::State& state, const std::function<void()>& step)
         step();
         const double cost = cpuMilliseconds() - before;
         state.PauseTiming();
-        const double paused = stalls.pausedWithin(from, bench::MachineStalls::nowMs());
+        const double to = bench::MachineStalls::nowMs();
+        wallMax = std::max(wallMax, to - from);
+        const double paused = stalls.pausedWithin(from, to);
         costs.push_back(cost);
         own.push_back(std::max(0.0, cost - paused));
         if (logSlow && cost - paused > 16.0) {
             // CLOCK_MONOTONIC seconds, as `perf record -k CLOCK_MONOTONIC` stamps its samples.
             std::fprintf(stderr, "slow step %zu: %.4f..%.4f s, %.1f ms, %.1f ms of it paused\n", costs.size(),
-                         from / 1e3, bench::MachineStalls::nowMs() / 1e3, cost, paused);
+                         from / 1e3, to / 1e3, cost, paused);
         }
         if (paused > 0.0) ++pausedSteps;
         if (EditorMirror::wholeReads() != wholeReadsBefore) ++wholeReadSteps;
@@ -157,6 +160,7 @@ void measureEach(benchmark::State& state, const std::function<void()>& step)
     state.counters["median_ms"] = at(costs, 0.5);
     state.counters["p99_ms"] = at(costs, 0.99);
     state.counters["max_ms"] = costs.back();
+    state.counters["wall_max_ms"] = wallMax;
     state.counters["over16ms"] = over16(costs);
     state.counters["paused_steps"] = pausedSteps;
     state.counters["own_max_ms"] = own.back();

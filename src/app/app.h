@@ -15,6 +15,7 @@
 namespace penlark {
 
 class AudioServices;
+class BackgroundWriter;
 class WritingRecord;
 
 // Everything a handler works on: the shared record, the main window, the small windows
@@ -44,6 +45,7 @@ struct App {
     AudioServices* audio = nullptr;  // absent where no sound system is bound
     WritingRecord* record = nullptr;  // absent where no record of days is kept
     OneShotTimer* recoveryTimer = nullptr;  // absent: the recovery file is written only at closing
+    BackgroundWriter* recoveryWriter = nullptr;  // absent: the recovery file is written in place
     RandomInRange randomInRange;     // the program-wide draw, state 1 at start
     CounterRandom counterRandom;     // the name generators' tick-counter draw
 

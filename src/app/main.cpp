@@ -1,6 +1,7 @@
 // The entry routine: builds the main window from its form, runs its created event, and runs
 // the event loop until the window is gone. The command line is ignored.
 #include "app/app.h"
+#include "app/background_writer.h"
 #include "history/sqlite_day_store.h"
 #include "history/writing_record.h"
 #include "platform/form_binding.h"
@@ -38,6 +39,7 @@ int main(int argc, char* argv[])
     penlark::RealFileSystem files;
     penlark::QtAudio audio;
     penlark::QtOneShotTimer recoveryTimer;  // outlives the App, whose session it writes
+    penlark::BackgroundWriter recoveryWriter(files);
     penlark::App app(settings, ui, clock, files);
     app.audio = &audio;
     app.folders = folders;
@@ -45,6 +47,7 @@ int main(int argc, char* argv[])
     penlark::WritingRecord record(dayStore, clock);
     app.record = &record;
     app.recoveryTimer = &recoveryTimer;
+    app.recoveryWriter = &recoveryWriter;
     penlark::wireMainWindow(app);
 
     penlark::FormBinding binding(app.view);

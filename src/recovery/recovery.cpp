@@ -1,6 +1,7 @@
 #include "recovery/recovery.h"
 
 #include "app/app.h"
+#include "app/background_writer.h"
 #include "writing/document_opening.h"
 #include "writing/writing_session.h"
 
@@ -192,12 +193,20 @@ void writeRecovery(App& app)
     const std::filesystem::path path = recoveryFilePath(app);
     std::error_code error;
     std::filesystem::create_directories(path.parent_path(), error);
-    app.files.writeFileAtomically(path, formatRecoveryRecord(record), Flush::ToDisk);
+    // A whole novel takes a few milliseconds to write and flush, longer on a slow disk: not
+    // in the middle of the writer's typing.
+    if (app.recoveryWriter != nullptr) {
+        app.recoveryWriter->write(path, formatRecoveryRecord(record), Flush::ToDisk);
+    } else {
+        app.files.writeFileAtomically(path, formatRecoveryRecord(record), Flush::ToDisk);
+    }
 }
 
 void endRecovery(App& app)
 {
     if (app.recoveryTimer != nullptr) app.recoveryTimer->stop();
+    // A write still under way would bring the file back after it is gone.
+    if (app.recoveryWriter != nullptr) app.recoveryWriter->finish();
     std::error_code error;
     std::filesystem::remove(recoveryFilePath(app), error);
 }
@@ -212,6 +221,7 @@ void keepRecoveryAtClose(App& app)
         return;
     }
     writeRecovery(app);
+    if (app.recoveryWriter != nullptr) app.recoveryWriter->finish();  // on the disk before the program ends
 }
 
 void offerRecovery(App& app)

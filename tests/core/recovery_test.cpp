@@ -1,10 +1,14 @@
 // Recovery of a session that did not end: the file it keeps, when it is written and removed,
 // and what the next start does with it.
 #include "recovery/recovery.h"
+#include "app/background_writer.h"
 #include "test_app.h"
 #include "writing/document_encoding.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 namespace penlark::test {
 namespace {
@@ -96,6 +100,44 @@ TEST_F(Recovery, aSessionIsWrittenALittleAfterTheFirstEdit_notAtEveryKey_andGoes
     EXPECT_FALSE(std::filesystem::exists(file()));
     EXPECT_FALSE(t.recoveryTimer.running());
     EXPECT_FALSE(t.recoveryTimer.fire());
+}
+
+// The real program writes the file on a thread of its own. A write still under way when the
+// session is saved must not bring the file back; one asked for at closing must be on the disk.
+TEST_F(Recovery, writtenOffTheTypingPath_aLateWriteNeverOutlivesTheSession)
+{
+    struct SlowFiles : FileSystem {
+        std::optional<std::string> readFile(const std::filesystem::path& path) override { return readWholeFile(path); }
+        std::optional<std::string> writeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                                                       Flush flush) override
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            return writeWholeFileAtomically(path, bytes, flush);
+        }
+    } slowFiles;
+    BackgroundWriter writer(slowFiles);
+    t.app->recoveryWriter = &writer;
+
+    startSession("第1章");
+    type("天色将晚"_gb);
+    ASSERT_TRUE(t.recoveryTimer.fire());
+    writer.finish();
+    ASSERT_TRUE(onDisk());
+    EXPECT_EQ(onDisk()->text, "第1章\r\n天色将晚"_gb);
+
+    type("。"_gb);
+    ASSERT_TRUE(t.recoveryTimer.fire());  // under way while the writer saves
+    t.ui.dialogAnswers.push_back(t.programDir / "第1章.txt");
+    t.view().userClick("开始书写按钮");
+    writer.finish();
+    EXPECT_FALSE(std::filesystem::exists(file()));
+
+    startSession("第2章");
+    type("夜深了"_gb);
+    t.stop();  // the save dialog, unanswered, is cancelled
+    ASSERT_TRUE(onDisk());
+    EXPECT_EQ(onDisk()->text, "第2章\r\n夜深了"_gb);
+    t.app->recoveryWriter = nullptr;
 }
 
 TEST_F(Recovery, anAbandonedSessionLeavesNothingToRecover)
