@@ -17,6 +17,7 @@
 #include "platform/form_binding.h"
 #include "platform/form_widgets.h"
 #include "platform/qt_ui_services.h"
+#include "recovery/recovery.h"
 #include "text/editor_positions.h"
 #include "bench_window.h"
 #include "machine_stalls.h"
@@ -269,6 +270,18 @@ void fixedFill(benchmark::State& state)
     });
 }
 
+// The recovery file's write, which one keystroke a second meets during a session: what it
+// holds up the GUI thread for, written in place and handed to the background writer.
+void recoveryWrite(benchmark::State& state, bool queued)
+{
+    PenlarkWindow window(false);
+    window.app.view.setText("编辑框1", documentText(static_cast<int>(state.range(0))));
+    window.app.recoveryTimer->stop();
+    if (!queued) window.app.recoveryWriter = nullptr;
+    for (auto _ : state) writeRecovery(window.app);
+    window.recoveryWriter.finish();
+}
+
 void registerAll()
 {
     const int count = keystrokes();
@@ -296,6 +309,11 @@ void registerAll()
         benchmark::RegisterBenchmark("typing/penlark/chinese/end",
                                      [](benchmark::State& s) { typingPenlark(s, Key::Chinese, Caret::End, false); })
             ->Arg(size)->Iterations(std::min(count, 200))->Unit(benchmark::kMillisecond);
+    }
+    for (const bool queued : {false, true}) {
+        benchmark::RegisterBenchmark(queued ? "recovery_write/queued" : "recovery_write/in_place",
+                                     [queued](benchmark::State& s) { recoveryWrite(s, queued); })
+            ->Arg(kMillion)->Iterations(50)->UseRealTime()->Unit(benchmark::kMillisecond);
     }
     benchmark::RegisterBenchmark("machine/fixed_work", fixedWork)->Iterations(count)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("machine/fixed_fill", fixedFill)->Iterations(count)->Unit(benchmark::kMillisecond);
