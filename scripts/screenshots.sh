@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Makes the pictures in docs/ from the real program: the main window while writing, the
-# settings panel, and the help page the program ships. The program runs under Xvfb from a
+# Makes the pictures in docs/ from the real program: the main window while writing, focus
+# mode, the settings panel, and the help page the program ships. The program runs under Xvfb from a
 # scratch copy (a first run, so the pictures show the default look), driven with xdotool.
 # Usage: scripts/screenshots.sh [build folder]   (default: a Release build in build-release)
 set -euo pipefail
@@ -52,6 +52,13 @@ write '“等春天来了，我们就出发。”'
 sleep 1
 shot main-window
 
+# Focus mode: the editor alone, full screen, its lines spaced; Escape returns.
+xdotool key F11
+sleep 1.5
+import -window root -resize 50% -depth 8 -strip "$docs/focus-mode.png"
+xdotool key Escape
+sleep 1
+
 # The settings panel: the picture beside the toolbar.
 click 824 24
 sleep 1
@@ -64,4 +71,4 @@ xvfb-run "${display[@]}" -s '-screen 0 1920x1080x24' bash "$scratch/drive.sh" "$
 # The help page as a browser shows it.
 wkhtmltoimage --quiet --width 1000 "$scratch/app/help/index.html" "$scratch/help.png"
 convert "$scratch/help.png" -strip "$root/docs/help-page.png"
-echo "Pictures written: docs/main-window.png docs/settings-panel.png docs/help-page.png"
+echo "Pictures written: docs/main-window.png docs/focus-mode.png docs/settings-panel.png docs/help-page.png"
