@@ -2,6 +2,7 @@
 // the index must agree with the widget's own reading of every byte sequence.
 #include "text/editor_index.h"
 #include "text/editor_positions.h"
+#include "test_app.h"
 #include "widget_positions_reference.h"
 
 #include <gtest/gtest.h>
@@ -12,12 +13,7 @@
 namespace penlark {
 namespace {
 
-std::string bytesOf(std::initializer_list<int> values)
-{
-    std::string bytes;
-    for (int value : values) bytes += static_cast<char>(value);
-    return bytes;
-}
+using test::bytesOf;
 
 // Random bytes that often make the cases that matter: lead bytes before bytes no trail may
 // be, four-byte forms whole and cut, CR and LF alone and paired, 0x80 and 0xFF.

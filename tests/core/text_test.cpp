@@ -1,5 +1,6 @@
 #include "text/gb_codec.h"
 #include "text/gb_text.h"
+#include "test_app.h"
 
 #include <gtest/gtest.h>
 
@@ -18,12 +19,7 @@
 namespace penlark {
 namespace {
 
-std::string bytesOf(std::initializer_list<int> values)
-{
-    std::string bytes;
-    for (int value : values) bytes += static_cast<char>(value);
-    return bytes;
-}
+using test::bytesOf;
 
 std::string hex(std::string_view bytes)
 {

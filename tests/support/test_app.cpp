@@ -57,6 +57,13 @@ void TestApp::writeSetting(const char* section, const char* key, const char* val
                         GbText::fromUtf8(value));
 }
 
+std::string bytesOf(std::initializer_list<int> values)
+{
+    std::string bytes;
+    for (int value : values) bytes += static_cast<char>(value);
+    return bytes;
+}
+
 void writeBytes(const std::filesystem::path& path, std::string_view bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -4,6 +4,7 @@
 #include "scripted_ui.h"
 
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 
 namespace penlark::test {
@@ -87,5 +88,7 @@ struct TestApp {
 // Writes bytes to a file, for fixtures.
 void writeBytes(const std::filesystem::path& path, std::string_view bytes);
 std::string readBytes(const std::filesystem::path& path);
+// A byte string from byte values, for fixtures of code page 936 bytes.
+std::string bytesOf(std::initializer_list<int> values);
 
 } // namespace penlark::test
