@@ -1,8 +1,9 @@
 #pragma once
 
-#include "app/app.h"
+#include "app/assembly.h"
 #include "app/background_writer.h"
-#include "platform/form_binding.h"
+#include "history/sqlite_day_store.h"
+#include "platform/program_window.h"
 #include "platform/qt_one_shot_timer.h"
 #include "platform/qt_ui_services.h"
 #include "test_app.h"
@@ -12,7 +13,8 @@
 namespace penlark::bench {
 
 // The whole program in a real (offscreen) window over a temporary program folder, with a fixed
-// clock. Ports a benchmark adds (a record, say) go into `app` before `open`.
+// clock: assembled as the program is, its record of days kept in the folder and the session
+// kept for recovery a second behind the typing.
 struct BenchWindow {
     test::TempDir programDir;
     test::WorkingDirectory cwd{programDir.path()};
@@ -22,20 +24,24 @@ struct BenchWindow {
     RealFileSystem files;
     QtOneShotTimer recoveryTimer;
     BackgroundWriter recoveryWriter{files};
-    App app{settings, ui, clock, files};
-    std::unique_ptr<FormBinding> binding;
+    SqliteDayStore days{programDir / SqliteDayStore::kFileName, clock};
+    std::unique_ptr<App> program = assembleProgram({.settings = settings,
+                                                    .ui = ui,
+                                                    .clock = clock,
+                                                    .files = files,
+                                                    .days = &days,
+                                                    .recoveryTimer = &recoveryTimer,
+                                                    .recoveryWriter = &recoveryWriter});
+    App& app = *program;
+    std::unique_ptr<ProgramWindow> window;
+    FormBinding* binding = nullptr;  // the window's, once open
 
-    // Wires the handlers, builds the window, runs its created event and shows it. The session
-    // is kept for recovery as in the program, a second behind the typing.
+    // Builds the window, runs its created event and shows it.
     void open()
     {
-        app.recoveryTimer = &recoveryTimer;
-        app.recoveryWriter = &recoveryWriter;
-        wireMainWindow(app);
-        binding = std::make_unique<FormBinding>(app.view);
-        ui.setMainWindow(binding->window(), &app.view);
-        app.view.raise("MainWindow", EventKind::Created);
-        binding->window()->show();
+        window = std::make_unique<ProgramWindow>(app, ui);
+        binding = &window->binding();
+        window->open();
     }
     // Starts a session the way a writer does: a title, then the start button.
     void startSession()
@@ -46,8 +52,9 @@ struct BenchWindow {
     // Closes the window without the save question a session in progress would ask.
     void close()
     {
-        if (binding) app.view.setEnabled("编辑框1", false);
-        binding.reset();
+        if (window) app.view.setEnabled("编辑框1", false);
+        binding = nullptr;
+        window.reset();
     }
     ~BenchWindow() { close(); }
 };

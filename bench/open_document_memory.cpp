@@ -1,8 +1,8 @@
 // Peak memory of opening a large document: the core alone (file read, encoding check, the
 // editor's text, the counts) or the real window (the editor widget laid out as well).
 // Usage: penlark_open_memory [core|window] [megabytes]; prints the peak above the baseline.
-#include "app/app.h"
-#include "platform/form_binding.h"
+#include "app/assembly.h"
+#include "platform/program_window.h"
 #include "platform/qt_ui_services.h"
 #include "test_app.h"
 #include "writing/document_opening.h"
@@ -57,15 +57,15 @@ int main(int argc, char** argv)
     QtUiServices ui;
     test::FixedClock clock;
     RealFileSystem files;
-    App app(settings, ui, clock, files);
-    wireMainWindow(app);
-    std::unique_ptr<FormBinding> binding;
+    const std::unique_ptr<App> program = assembleProgram({.settings = settings, .ui = ui, .clock = clock, .files = files});
+    App& app = *program;
+    std::unique_ptr<ProgramWindow> programWindow;
     if (window) {
-        binding = std::make_unique<FormBinding>(app.view);
-        ui.setMainWindow(binding->window(), &app.view);
+        programWindow = std::make_unique<ProgramWindow>(app, ui);
+        programWindow->open();
+    } else {
+        app.view.raise("MainWindow", EventKind::Created);
     }
-    app.view.raise("MainWindow", EventKind::Created);
-    if (binding) binding->window()->show();
     app.state.pointsBalance = 10;  // the detailed count runs too
     QCoreApplication::processEvents();
 

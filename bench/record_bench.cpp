@@ -1,6 +1,6 @@
 // The record of days: what it adds to a keystroke, opening its page over ten years of rows,
 // and focus mode over a long text in the real window (offscreen).
-#include "app/app.h"
+#include "app/assembly.h"
 #include "history/record_page.h"
 #include "history/sqlite_day_store.h"
 #include "history/writing_record.h"
@@ -23,34 +23,23 @@ namespace {
 
 using namespace penlark;
 
-// The program in a real window with a record in a temporary folder.
+// The program in a real window, its record in a temporary folder holding `years` of days.
 struct RecordWindow {
     bench::BenchWindow window;
     App& app = window.app;
-    std::unique_ptr<FormBinding>& binding = window.binding;
-    std::unique_ptr<SqliteDayStore> store;
-    std::unique_ptr<WritingRecord> record;
-    std::unique_ptr<QtRecordView> recordView;
+    QtRecordView* recordView = nullptr;
 
     explicit RecordWindow(int years)
     {
-        store = std::make_unique<SqliteDayStore>(window.programDir / SqliteDayStore::kFileName, window.clock);
         const DayNumber today = dayNumberOf(window.clock.now());
         std::vector<DayRow> rows;
         for (int back = 0; back < years * 365; ++back) rows.push_back({today - back, {500 + back % 3000, 900, 1, 1}});
-        store->add(rows, {});
-        record = std::make_unique<WritingRecord>(*store, window.clock);
-        app.record = record.get();
+        window.days.add(rows, {});
+        app.record->reload();
         window.open();
-        recordView = std::make_unique<QtRecordView>(*window.binding, app);
+        recordView = &window.window->recordView();
         window.startSession();
         QCoreApplication::processEvents();
-    }
-    ~RecordWindow()
-    {
-        recordView.reset();
-        window.close();
-        app.record = nullptr;
     }
 };
 
@@ -73,10 +62,11 @@ void recordKeystroke(benchmark::State& state)
     test::ScriptedUi ui;
     test::FixedClock clock;
     RealFileSystem files;
-    App app(settings, ui, clock, files);
     SqliteDayStore store(programDir / SqliteDayStore::kFileName, clock);
-    WritingRecord record(store, clock);
-    app.record = &record;
+    const std::unique_ptr<App> program =
+        assembleProgram({.settings = settings, .ui = ui, .clock = clock, .files = files, .days = &store});
+    App& app = *program;
+    WritingRecord& record = *app.record;
     app.view.setEnabled("章节名称", false);  // a session in progress
     std::size_t length = static_cast<std::size_t>(state.range(0));
     noteEditorLength(app, length);
@@ -85,7 +75,6 @@ void recordKeystroke(benchmark::State& state)
         noteEditorLength(app, length);
     }
     benchmark::DoNotOptimize(record.today());
-    app.record = nullptr;
 }
 BENCHMARK(recordKeystroke)->Arg(1000)->Arg(2000000);
 
@@ -112,7 +101,7 @@ void focusMode(benchmark::State& state, bool entering)
 {
     RecordWindow window(0);
     window.app.view.setText("编辑框1", chineseLines(1000000));
-    auto* editor = qobject_cast<QPlainTextEdit*>(window.binding->widget("编辑框1"));
+    auto* editor = qobject_cast<QPlainTextEdit*>(window.window.binding->widget("编辑框1"));
     editor->setFocus();
     QCoreApplication::processEvents();
     FocusMode* focus = window.recordView->focusMode();
@@ -125,7 +114,7 @@ void focusMode(benchmark::State& state, bool entering)
         QCoreApplication::processEvents();
         timer.start();
         focus->leave();
-        window.binding->window()->repaint();
+        window.window.binding->window()->repaint();
         const qint64 leave = timer.nsecsElapsed();
         QCoreApplication::processEvents();
         state.SetIterationTime(static_cast<double>(entering ? enter : leave) / 1e9);

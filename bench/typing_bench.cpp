@@ -212,11 +212,7 @@ void typingPenlark(benchmark::State& state, Key key, Caret caret, bool backup, b
     window.app.view.setText("编辑框1", documentText(static_cast<int>(state.range(0))));
     QPlainTextEdit* editor = window.editor();
     // Focus mode: the same editor alone in a column, its lines spaced.
-    std::unique_ptr<FocusMode> focusMode;
-    if (focus) {
-        focusMode = std::make_unique<FocusMode>(*window.binding, window.app);
-        focusMode->enter(40, 160);
-    }
+    if (focus) window.window->recordView().focusMode()->enter(40, 160);
     editor->setFocus();
     placeCaret(editor, caret);
     QCoreApplication::processEvents();

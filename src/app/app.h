@@ -1,6 +1,7 @@
 #pragma once
 
 #include "aids/random_sources.h"
+#include "app/app_events.h"
 #include "app/app_folders.h"
 #include "app/app_state.h"
 #include "app/clock.h"
@@ -21,19 +22,11 @@ class WritingRecord;
 // Everything a handler works on: the shared record, the main window, the small windows
 // that exist, and the ports to the outside. One per running program; tests build their own.
 struct App {
-    App(SettingsStore& settings, UiServices& ui, Clock& clock, FileSystem& files)
-        : folders(AppFolders::beside(settings.programDirectory())), settings(settings), ui(ui), clock(clock), files(files)
-    {
-    }
+    App(SettingsStore& settings, UiServices& ui, Clock& clock, FileSystem& files);
     App(const App&) = delete;
     App& operator=(const App&) = delete;
     // The small windows go before their models do.
-    ~App()
-    {
-        for (std::unique_ptr<View>* window : {&findWindow, &replaceWindow, &cloakWindow}) {
-            if (*window) ui.hideWindow(**window, true);
-        }
-    }
+    ~App();
 
     AppFolders folders;
     AppState state;
@@ -42,19 +35,18 @@ struct App {
     UiServices& ui;
     Clock& clock;
     FileSystem& files;
+    AppEvents events;                // what listeners beside the form hear of a session
     AudioServices* audio = nullptr;  // absent where no sound system is bound
     WritingRecord* record = nullptr;  // absent where no record of days is kept
     OneShotTimer* recoveryTimer = nullptr;  // absent: the recovery file is written only at closing
     BackgroundWriter* recoveryWriter = nullptr;  // absent: the recovery file is written in place
     RandomInRange randomInRange;     // the program-wide draw, state 1 at start
     CounterRandom counterRandom;     // the name generators' tick-counter draw
+    std::unique_ptr<WritingRecord> ownedRecord;  // the record the assembly made, if any
 
     std::unique_ptr<View> findWindow;
     std::unique_ptr<View> replaceWindow;
     std::unique_ptr<View> cloakWindow;
 };
-
-// Wires every handler of the main window to its control's events.
-void wireMainWindow(App& app);
 
 } // namespace penlark

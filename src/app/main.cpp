@@ -1,16 +1,15 @@
 // The entry routine: builds the main window from its form, runs its created event, and runs
 // the event loop until the window is gone. The command line is ignored.
-#include "app/app.h"
+#include "app/assembly.h"
 #include "app/background_writer.h"
 #include "history/sqlite_day_store.h"
-#include "history/writing_record.h"
 #include "platform/form_binding.h"
+#include "platform/program_window.h"
 #include "platform/qt_audio.h"
 #include "platform/qt_convert.h"
 #include "platform/qt_one_shot_timer.h"
 #include "platform/qt_ui_services.h"
 #include "platform/user_folders.h"
-#include "platform/record_view.h"
 
 #include <QApplication>
 #include <QDir>
@@ -40,21 +39,19 @@ int main(int argc, char* argv[])
     penlark::QtAudio audio;
     penlark::QtOneShotTimer recoveryTimer;  // outlives the App, whose session it writes
     penlark::BackgroundWriter recoveryWriter(files);
-    penlark::App app(settings, ui, clock, files);
-    app.audio = &audio;
-    app.folders = folders;
-    penlark::SqliteDayStore dayStore(app.folders.data / penlark::SqliteDayStore::kFileName, clock);
-    penlark::WritingRecord record(dayStore, clock);
-    app.record = &record;
-    app.recoveryTimer = &recoveryTimer;
-    app.recoveryWriter = &recoveryWriter;
-    penlark::wireMainWindow(app);
+    penlark::SqliteDayStore dayStore(folders.data / penlark::SqliteDayStore::kFileName, clock);
+    const std::unique_ptr<penlark::App> app = penlark::assembleProgram({.settings = settings,
+                                                                        .ui = ui,
+                                                                        .clock = clock,
+                                                                        .files = files,
+                                                                        .folders = folders,
+                                                                        .audio = &audio,
+                                                                        .days = &dayStore,
+                                                                        .recoveryTimer = &recoveryTimer,
+                                                                        .recoveryWriter = &recoveryWriter});
 
-    penlark::FormBinding binding(app.view);
-    ui.setMainWindow(binding.window(), &app.view);
-    penlark::QtRecordView recordView(binding, app);
-    app.view.raise("MainWindow", penlark::EventKind::Created);
-    binding.window()->show();
+    penlark::ProgramWindow window(*app, ui);
+    window.open();
     const int status = application.exec();
     (void)status;
     return 0;

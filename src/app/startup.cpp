@@ -3,7 +3,6 @@
 #include "app/app.h"
 #include "app/day_stamp.h"
 #include "look/colours.h"
-#include "recovery/recovery.h"
 #include "view/settings_panel.h"
 #include "view/window_placement.h"
 #include "writing/diary_mode.h"
@@ -81,8 +80,9 @@ bool onMainWindowDestroying(App& app)
     if (!view.enabled("颜色")) leaveDiaryMode(app);
 
     if (!view.enabled("打开按钮")) {
-        // Whatever the writer answers below, the text is not lost with the window.
-        keepRecoveryAtClose(app);
+        // Those who keep the text hear it first: whatever the writer answers below, the text
+        // is not lost with the window.
+        app.events.closing.notify();
         if (app.state.documentPath.empty()) {
             saveSession(app);
         } else {

@@ -251,6 +251,8 @@ void wireWritingRecord(App& app)
     view.on("记录设定按钮", EventKind::Clicked, [&app](Event&) { applyRecordSettings(app); });
     view.on("专注模式按钮", EventKind::Clicked, [&app](Event&) { toggleFocusMode(app); });
     view.on("导出记录按钮", EventKind::Clicked, [&app](Event&) { exportRecordCsv(app); });
+    app.events.textChanged.add([&app] { noteEditorLength(app, app.view.text("编辑框1").size()); });
+    app.events.saved.add([&app](const std::filesystem::path&, std::string_view bytes) { noteDocumentSaved(app, bytes.size()); });
 }
 
 } // namespace penlark

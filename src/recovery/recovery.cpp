@@ -224,6 +224,13 @@ void keepRecoveryAtClose(App& app)
     if (app.recoveryWriter != nullptr) app.recoveryWriter->finish();  // on the disk before the program ends
 }
 
+void wireRecovery(App& app)
+{
+    app.events.textChanged.add([&app] { noteRecoveryEdit(app); });
+    app.events.sessionEnded.add([&app] { endRecovery(app); });
+    app.events.closing.add([&app] { keepRecoveryAtClose(app); });
+}
+
 void offerRecovery(App& app)
 {
     const std::optional<std::string> bytes = app.files.readFile(recoveryFilePath(app));

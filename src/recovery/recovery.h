@@ -48,4 +48,7 @@ void keepRecoveryAtClose(App& app);
 // reopens the session; No keeps its text aside as a dated file beside it.
 void offerRecovery(App& app);
 
+// Listens to the session: an edit schedules a write, an end removes the file, a close keeps it.
+void wireRecovery(App& app);
+
 } // namespace penlark

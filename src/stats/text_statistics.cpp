@@ -1,8 +1,6 @@
 #include "stats/text_statistics.h"
 
 #include "app/app.h"
-#include "history/record_page.h"
-#include "recovery/recovery.h"
 #include "stats/editor_counts.h"
 #include "stats/keystroke_backup.h"
 #include "stats/pattern_matcher.h"
@@ -143,8 +141,7 @@ void onEditorTextChanged(App& app)
     // Steps 3 and 4.
     backUpEditorText(app);
     markDailyVolume(app);
-    noteEditorLength(app, view.text("编辑框1").size());
-    noteRecoveryEdit(app);
+    app.events.textChanged.notify();
 }
 
 void openDetailedCount(App& app) { app.view.setSelectedIndex("高级选择夹1", 1); }

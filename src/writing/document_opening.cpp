@@ -106,6 +106,7 @@ void loadDocument(App& app, const std::filesystem::path& path)
     }
     app.view.setText("编辑框1", std::move(document.text));
     app.view.setAlignment("编辑框1", 0);
+    app.events.documentOpened.notify(path);
 }
 
 void openWithDialog(App& app)

@@ -1,8 +1,6 @@
 #include "writing/writing_session.h"
 
 #include "app/app.h"
-#include "history/record_page.h"
-#include "recovery/recovery.h"
 #include "view/settings_panel.h"
 #include "writing/diary_mode.h"
 #include "writing/document_opening.h"
@@ -37,9 +35,10 @@ std::optional<std::filesystem::path> askSavePath(App& app)
 // file whole or not at all; a failure is shown and the session stays.
 bool writeDocument(App& app, const std::filesystem::path& path, std::string_view bytes)
 {
+    app.events.saving.notify(path);
     const std::optional<std::string> failure = app.files.writeFileAtomically(path, bytes);
     if (!failure) {
-        noteDocumentSaved(app, bytes.size());
+        app.events.saved.notify(path, bytes);
         return true;
     }
     app.state.saveFailed = true;
@@ -88,6 +87,7 @@ void beginSession(App& app)
     view.setEnabled("写日记", false);
     view.setFocus("编辑框1");
     view.setEnabled("打开按钮", false);
+    app.events.sessionStarted.notify();
 }
 
 void saveSession(App& app)
@@ -133,7 +133,7 @@ void endSessionView(App& app, const GbText& closingNotice, const GbText& message
     view.setText("章节名称", {});
     app.state.documentPath.clear();
     app.state.sessionBackup.clear();
-    endRecovery(app);
+    app.events.sessionEnded.notify();
     if (!message.empty()) app.ui.messageBox(message, mb::Ok, programTitle());
     app.state.openedDocument = false;
     view.setCaption("开始书写按钮", "开始书写"_gb);

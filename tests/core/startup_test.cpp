@@ -199,8 +199,7 @@ TEST(Startup, stopMarksTheFileReadOnlyRemovesTheTrayIconAndTheNextStartClearsThe
     t.writeSetting("软件设置", "状态栏", "隐藏");
     EXPECT_EQ(readBytes(t.programDir / "setting.ini"), afterExit);
 
-    t.app = std::make_unique<App>(t.settings, t.ui, t.clock, t.files);
-    wireMainWindow(*t.app);
+    t.app = assembleProgram({.settings = t.settings, .ui = t.ui, .clock = t.clock, .files = t.files});
     t.clock.time = {2015, 9, 2, 9, 0, 0};
     t.start();
     showWindow(t);
@@ -320,8 +319,7 @@ TEST(Startup, placementAndMaximisedStateComeBackBesideTheSize)
     EXPECT_EQ(t.setting("软件设置", "最大化"), "真"_gb);
     EXPECT_EQ(t.setting("软件设置", "宽度"), "900"_gb) << "the existing keys keep their meaning";
 
-    t.app = std::make_unique<App>(t.settings, t.ui, t.clock, t.files);
-    wireMainWindow(*t.app);
+    t.app = assembleProgram({.settings = t.settings, .ui = t.ui, .clock = t.clock, .files = t.files});
     t.start();
     EXPECT_EQ(t.view().left("MainWindow"), 320);
     EXPECT_EQ(t.view().top("MainWindow"), 140);
@@ -332,8 +330,7 @@ TEST(Startup, placementAndMaximisedStateComeBackBesideTheSize)
     t.view().userChangeWindowState(WindowState::Normal);
     t.stop();
     EXPECT_EQ(t.setting("软件设置", "最大化"), "假"_gb);
-    t.app = std::make_unique<App>(t.settings, t.ui, t.clock, t.files);
-    wireMainWindow(*t.app);
+    t.app = assembleProgram({.settings = t.settings, .ui = t.ui, .clock = t.clock, .files = t.files});
     t.start();
     EXPECT_EQ(t.view().window().windowState, WindowState::Normal);
 }

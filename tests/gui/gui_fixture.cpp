@@ -32,24 +32,23 @@ std::optional<std::filesystem::path> GuiTestUi::saveFileDialog(const FileDialogR
     return openFileDialog(request);
 }
 
-GuiApp::GuiApp() : app(std::make_unique<App>(settings, ui, clock, files))
+GuiApp::GuiApp()
+    : app(assembleProgram({.settings = settings, .ui = ui, .clock = clock, .files = files, .recoveryTimer = &recoveryTimer}))
 {
-    app->recoveryTimer = &recoveryTimer;
-    wireMainWindow(*app);
 }
 
 GuiApp::~GuiApp()
 {
-    binding.reset();
+    binding = nullptr;
+    window.reset();
     app.reset();
 }
 
 void GuiApp::start()
 {
-    binding = std::make_unique<FormBinding>(app->view);
-    ui.setMainWindow(binding->window(), &app->view);
-    app->view.raise("MainWindow", EventKind::Created);
-    binding->window()->show();
+    window = std::make_unique<ProgramWindow>(*app, ui);
+    binding = &window->binding();
+    window->open();
     if (!QTest::qWaitForWindowExposed(binding->window())) qWarning("the main window was not exposed");
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "app/app.h"
+#include "app/assembly.h"
 #include "platform/form_binding.h"
+#include "platform/program_window.h"
 #include "platform/qt_ui_services.h"
 #include "test_app.h"
 
@@ -38,7 +39,8 @@ struct GuiApp {
     RealFileSystem files;
     ManualTimer recoveryTimer;
     std::unique_ptr<App> app;
-    std::unique_ptr<FormBinding> binding;
+    std::unique_ptr<ProgramWindow> window;
+    FormBinding* binding = nullptr;  // the window's, once started
 
     GuiApp();
     ~GuiApp();

@@ -78,7 +78,7 @@ struct RecordGui {
     GuiApp gui;
     std::unique_ptr<SqliteDayStore> store;
     std::unique_ptr<WritingRecord> record;
-    std::unique_ptr<QtRecordView> recordView;
+    QtRecordView* recordView = nullptr;
 
     explicit RecordGui(bool seeded)
     {
@@ -87,11 +87,11 @@ struct RecordGui {
         record = std::make_unique<WritingRecord>(*store, gui.clock);
         gui.app->record = record.get();
         gui.start();
-        recordView = std::make_unique<QtRecordView>(*gui.binding, *gui.app);
+        recordView = &gui.window->recordView();
     }
     ~RecordGui()
     {
-        recordView.reset();
+        gui.window.reset();
         gui.app->record = nullptr;
     }
     QPlainTextEdit* editor() { return gui.widgetAs<QPlainTextEdit>("编辑框1"); }

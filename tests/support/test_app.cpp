@@ -36,11 +36,9 @@ WorkingDirectory::~WorkingDirectory()
     std::filesystem::current_path(previous_, error);
 }
 
-TestApp::TestApp() : app(std::make_unique<App>(settings, ui, clock, files))
-{
-    app->recoveryTimer = &recoveryTimer;
-    wireMainWindow(*app);
-}
+TestApp::TestApp() : app(assembleProgram(ports())) {}
+
+Ports TestApp::ports() { return {.settings = settings, .ui = ui, .clock = clock, .files = files, .recoveryTimer = &recoveryTimer}; }
 
 void TestApp::start() { app->view.raise("MainWindow", EventKind::Created); }
 

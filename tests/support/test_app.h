@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/app.h"
+#include "app/assembly.h"
 #include "scripted_ui.h"
 
 #include <filesystem>
@@ -75,6 +75,8 @@ struct TestApp {
     std::unique_ptr<App> app;
 
     TestApp();
+    // The ports the program is assembled from.
+    Ports ports();
     // Raises the main window's created event, as the binding does when the window is built.
     void start();
     // Raises the will-be-destroyed event.

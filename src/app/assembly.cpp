@@ -1,10 +1,12 @@
+#include "app/assembly.h"
+
 #include "aids/name_generator.h"
-#include "app/app.h"
 #include "app/startup.h"
 #include "audio/sound_recorder.h"
 #include "audio/wav_player.h"
 #include "cloak/cloak_window.h"
 #include "history/record_page.h"
+#include "history/writing_record.h"
 #include "look/colours.h"
 #include "look/large_font.h"
 #include "look/tips_ticker.h"
@@ -21,6 +23,9 @@
 
 namespace penlark {
 
+namespace {
+
+// Every handler of the main window on its control's events, then the listeners beside the form.
 void wireMainWindow(App& app)
 {
     MainView& view = app.view;
@@ -49,7 +54,26 @@ void wireMainWindow(App& app)
     wireWritingSession(app);
     wireSessionCommands(app);
     wireTextStatistics(app);
+    // Beside the form: listeners, in the order they hear each event.
     wireWritingRecord(app);
+    wireRecovery(app);
+}
+
+} // namespace
+
+std::unique_ptr<App> assembleProgram(const Ports& ports)
+{
+    auto app = std::make_unique<App>(ports.settings, ports.ui, ports.clock, ports.files);
+    if (ports.folders) app->folders = *ports.folders;
+    app->audio = ports.audio;
+    app->recoveryTimer = ports.recoveryTimer;
+    app->recoveryWriter = ports.recoveryWriter;
+    if (ports.days != nullptr) {
+        app->ownedRecord = std::make_unique<WritingRecord>(*ports.days, ports.clock);
+        app->record = app->ownedRecord.get();
+    }
+    wireMainWindow(*app);
+    return app;
 }
 
 } // namespace penlark

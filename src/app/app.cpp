@@ -1,0 +1,19 @@
+#include "app/app.h"
+
+#include "history/writing_record.h"
+
+namespace penlark {
+
+App::App(SettingsStore& settings, UiServices& ui, Clock& clock, FileSystem& files)
+    : folders(AppFolders::beside(settings.programDirectory())), settings(settings), ui(ui), clock(clock), files(files)
+{
+}
+
+App::~App()
+{
+    for (std::unique_ptr<View>* window : {&findWindow, &replaceWindow, &cloakWindow}) {
+        if (*window) ui.hideWindow(**window, true);
+    }
+}
+
+} // namespace penlark

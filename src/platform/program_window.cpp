@@ -1,0 +1,30 @@
+#include "platform/program_window.h"
+
+#include "app/app.h"
+#include "platform/qt_ui_services.h"
+
+namespace penlark {
+
+namespace {
+
+// Dialogs and message boxes open over the main window from its first moment.
+FormBinding& placedOver(FormBinding& binding, QtUiServices& ui, View& view)
+{
+    ui.setMainWindow(binding.window(), &view);
+    return binding;
+}
+
+} // namespace
+
+ProgramWindow::ProgramWindow(App& app, QtUiServices& ui)
+    : app_(app), binding_(app.view), recordView_(placedOver(binding_, ui, app.view), app)
+{
+}
+
+void ProgramWindow::open()
+{
+    app_.view.raise("MainWindow", EventKind::Created);
+    binding_.window()->show();
+}
+
+} // namespace penlark

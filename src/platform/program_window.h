@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/form_binding.h"
+#include "platform/record_view.h"
+
+namespace penlark {
+
+struct App;
+class QtUiServices;
+
+// The program's side on the screen: the main window drawn from its form, the services'
+// dialogs placed over it, the record's charts and focus mode. The one place the window is
+// put together, for the program, its tests and its benchmarks alike.
+class ProgramWindow {
+public:
+    ProgramWindow(App& app, QtUiServices& ui);
+    ProgramWindow(const ProgramWindow&) = delete;
+    ProgramWindow& operator=(const ProgramWindow&) = delete;
+
+    // Runs the window's created event, as the start of the program does, then shows it.
+    void open();
+
+    FormBinding& binding() { return binding_; }
+    FormWindow* window() const { return binding_.window(); }
+    QtRecordView& recordView() { return recordView_; }
+
+private:
+    App& app_;
+    FormBinding binding_;
+    QtRecordView recordView_;
+};
+
+} // namespace penlark
