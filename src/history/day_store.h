@@ -39,6 +39,13 @@ struct SavedDocument {
     std::int64_t bytes = 0;
 };
 
+// A daily goal and the first day it holds for; it holds until the next change. Days before the
+// first change had no goal.
+struct GoalChange {
+    DayNumber since = 0;
+    std::int64_t goal = 0;  // characters a day; 0: no goal from that day on
+};
+
 enum class StoreResult {
     Written,
     Busy,         // another copy holds the lock; try again later, nothing lost
@@ -56,6 +63,10 @@ public:
     virtual StoreResult add(const std::vector<DayRow>& days, const std::vector<SavedDocument>& documents) = 0;
     // Every stored day, oldest first.
     virtual std::vector<DayRow> days() = 0;
+    // Keeps the goal from `change.since` on; a second change on the same day replaces the first.
+    virtual StoreResult setGoal(const GoalChange& change) = 0;
+    // Every change of the goal, oldest first.
+    virtual std::vector<GoalChange> goals() = 0;
     virtual std::optional<std::filesystem::path> takeSetAside() = 0;
 };
 

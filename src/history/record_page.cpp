@@ -27,7 +27,7 @@ const GbText& programTitle() { return "Penlark"_gb; }
 
 void fillSettingBoxes(App& app, const WritingRecord& record)
 {
-    app.view.setText("每日目标", textFromInt(record.goal));
+    app.view.setText("每日目标", textFromInt(record.goal()));
     app.view.setText("专注栏宽", textFromInt(record.columnCharacters));
     app.view.setText("专注行距", textFromInt(record.lineSpacingPercent));
 }
@@ -42,7 +42,9 @@ void loadRecordSettings(App& app)
 {
     WritingRecord& record = *app.record;
     record.settingsLoaded = true;
-    record.goal = std::max<std::int64_t>(0, app.settings.readNumber(kProgram, section(), "每日目标"_gb));
+    // The setting is today's goal; the record keeps from which day each goal holds. A goal set
+    // before the record kept them (or by hand) holds from today on.
+    record.setGoal(std::clamp<std::int64_t>(app.settings.readNumber(kProgram, section(), "每日目标"_gb), 0, kLargestGoal));
     record.columnCharacters = settingOrDefault(app.settings.readNumber(kProgram, section(), "专注栏宽"_gb),
                                                kNarrowestColumn, kWidestColumn, kDefaultColumn);
     record.lineSpacingPercent = settingOrDefault(app.settings.readNumber(kProgram, section(), "专注行距"_gb),
@@ -68,14 +70,15 @@ bool recordPageShown(const App& app)
 // Quietly, once a day: a line in the status bar (and in focus mode's corner), no box.
 void noteGoalReached(App& app, WritingRecord& record)
 {
-    if (record.goal <= 0) return;
+    const std::int64_t goal = record.goal();
+    if (goal <= 0) return;
     const DayNumber today = record.todayNumber();
     if (record.goalNotedDay == today) return;
     const std::int64_t written = record.today().characters;
-    if (written < record.goal) return;
+    if (written < goal) return;
     record.goalNotedDay = today;
     app.settings.writeValue(kProgram, section(), "目标达成日"_gb, GbText::fromBytes(isoDate(today)));
-    const GbText line = "今日目标达成：已写"_gb + chineseCount(written) + "字，目标"_gb + chineseCount(record.goal) +
+    const GbText line = "今日目标达成：已写"_gb + chineseCount(written) + "字，目标"_gb + chineseCount(goal) +
                         "字"_gb;
     app.view.setStatusPart("状态条1", 2, line);
     if (record.display != nullptr) record.display->quietNotice(line);
@@ -211,10 +214,10 @@ void applyRecordSettings(App& app)
     const int spacing = intFromText(app.view.text("专注行距"));
     WritingRecord* record = recordOf(app);
     if (record == nullptr) return;
-    record->goal = std::clamp<std::int64_t>(goal, 0, kLargestGoal);
+    record->setGoal(std::clamp<std::int64_t>(goal, 0, kLargestGoal));
     record->columnCharacters = settingOrDefault(column, kNarrowestColumn, kWidestColumn, kDefaultColumn);
     record->lineSpacingPercent = settingOrDefault(spacing, kTightestSpacing, kWidestSpacing, kDefaultSpacing);
-    app.settings.writeNumber(kProgram, section(), "每日目标"_gb, record->goal);
+    app.settings.writeNumber(kProgram, section(), "每日目标"_gb, record->goal());
     app.settings.writeNumber(kProgram, section(), "专注栏宽"_gb, record->columnCharacters);
     app.settings.writeNumber(kProgram, section(), "专注行距"_gb, record->lineSpacingPercent);
     fillSettingBoxes(app, *record);
@@ -234,7 +237,7 @@ void exportRecordCsv(App& app)
     if (!target) return;
     record->reload();
     const std::optional<std::string> failure =
-        app.files.writeFileAtomically(*target, recordCsv(record->days(), record->goal));
+        app.files.writeFileAtomically(*target, recordCsv(record->days(), record->goals()));
     if (failure) {
         app.ui.messageBox("导出失败，文件没有写入：\r\n"_gb + GbText::fromUtf8(target->string()) + "\r\n"_gb +
                               GbText::fromUtf8(*failure),

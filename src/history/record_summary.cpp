@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 namespace penlark {
 
@@ -24,13 +25,22 @@ int heatLevel(std::int64_t characters, std::int64_t scale)
 
 } // namespace
 
+std::int64_t goalOn(const GoalMap& goals, DayNumber day)
+{
+    auto after = goals.upper_bound(day);
+    return after == goals.begin() ? 0 : std::prev(after)->second;
+}
+
 bool dayMetGoal(std::int64_t characters, std::int64_t goal) { return goal > 0 ? characters >= goal : characters > 0; }
 
-RecordSummary summarize(const DayMap& days, DayNumber today, std::int64_t goal)
+RecordSummary summarize(const DayMap& days, DayNumber today, const GoalMap& goals)
 {
     RecordSummary summary;
     summary.today = today;
-    summary.goal = goal;
+    summary.goal = goalOn(goals, today);
+    const auto met = [&](DayNumber day, std::int64_t characters) {
+        return dayMetGoal(characters, goalOn(goals, day));
+    };
     summary.todayCharacters = charactersOn(days, today);
 
     // Totals.
@@ -48,7 +58,7 @@ RecordSummary summarize(const DayMap& days, DayNumber today, std::int64_t goal)
     DayNumber previous = 0;
     for (const auto& [day, totals] : days) {
         if (day > today) break;
-        if (!dayMetGoal(totals.characters, goal)) {
+        if (!met(day, totals.characters)) {
             run = 0;
             continue;
         }
@@ -56,32 +66,35 @@ RecordSummary summarize(const DayMap& days, DayNumber today, std::int64_t goal)
         previous = day;
         summary.bestStreak = std::max(summary.bestStreak, run);
     }
-    DayNumber day = dayMetGoal(summary.todayCharacters, goal) ? today : today - 1;
-    while (dayMetGoal(charactersOn(days, day), goal)) {
+    DayNumber day = met(today, summary.todayCharacters) ? today : today - 1;
+    while (met(day, charactersOn(days, day))) {
         ++summary.currentStreak;
         --day;
     }
 
-    // The heat map: the last twelve months, whole weeks, today in the last column.
+    // The heat map: the last twelve months, whole weeks, today in the last column; a day's
+    // shade is against its own goal, or the best day where it had none.
     const DayNumber firstShown = today - 364;
     summary.heatFirstDay = monday - (RecordSummary::kWeeks - 1) * 7;
     std::int64_t best = 0;
     for (auto it = days.lower_bound(firstShown); it != days.end() && it->first <= today; ++it) {
         best = std::max(best, it->second.characters);
     }
-    const std::int64_t scale = goal > 0 ? goal : best;
     summary.heatLevels.assign(RecordSummary::kWeeks * 7, -1);
     for (int cell = 0; cell < RecordSummary::kWeeks * 7; ++cell) {
         const DayNumber shown = summary.heatFirstDay + cell;
         if (shown < firstShown || shown > today) continue;
-        summary.heatLevels[static_cast<std::size_t>(cell)] = heatLevel(charactersOn(days, shown), scale);
+        const std::int64_t goal = goalOn(goals, shown);
+        summary.heatLevels[static_cast<std::size_t>(cell)] = heatLevel(charactersOn(days, shown), goal > 0 ? goal : best);
     }
 
-    // The bars of the last thirty days.
-    summary.barMax = goal;
+    // The bars of the last thirty days, against today's goal line.
+    summary.barMax = summary.goal;
     for (int back = RecordSummary::kBarDays - 1; back >= 0; --back) {
-        const std::int64_t characters = charactersOn(days, today - back);
+        const DayNumber day = today - back;
+        const std::int64_t characters = charactersOn(days, day);
         summary.bars.push_back(characters);
+        summary.barsMetGoal.push_back(goalOn(goals, day) > 0 && met(day, characters));
         summary.barMax = std::max(summary.barMax, characters);
     }
     return summary;
@@ -107,7 +120,7 @@ GbText chineseCount(std::int64_t value)
     return textFromInt(value);
 }
 
-std::string recordCsv(const DayMap& days, std::int64_t goal)
+std::string recordCsv(const DayMap& days, const GoalMap& goals)
 {
     std::string csv = "\xEF\xBB\xBF日期,字数,写作分钟,开始书写次数,保存次数,达到目标\r\n";
     for (const auto& [day, totals] : days) {
@@ -116,6 +129,7 @@ std::string recordCsv(const DayMap& days, std::int64_t goal)
                       static_cast<long long>(totals.characters), static_cast<long long>(totals.seconds / 60),
                       static_cast<long long>(totals.sessionsBegun), static_cast<long long>(totals.sessionsSaved));
         csv += row;
+        const std::int64_t goal = goalOn(goals, day);
         csv += goal > 0 ? (totals.characters >= goal ? "是" : "否") : "";
         csv += "\r\n";
     }

@@ -1,5 +1,7 @@
 #include "history/sqlite_day_store.h"
 
+#include "history/record_schema.h"
+
 #include <sqlite3.h>
 
 #include <cstdio>
@@ -88,22 +90,10 @@ SqliteDayStore::Outcome SqliteDayStore::prepareSchema()
         code = query.code;
     }
     Outcome outcome = Outcome::Ok;
-    if (version == 0) {
-        // A new file; a second copy starting at the same moment waits on the lock and then
-        // finds the tables made.
-        code = exec(db_,
-                    "CREATE TABLE IF NOT EXISTS days("
-                    " day TEXT PRIMARY KEY,"
-                    " characters INTEGER NOT NULL DEFAULT 0,"
-                    " seconds INTEGER NOT NULL DEFAULT 0,"
-                    " sessions_begun INTEGER NOT NULL DEFAULT 0,"
-                    " sessions_saved INTEGER NOT NULL DEFAULT 0);"
-                    "CREATE TABLE IF NOT EXISTS documents("
-                    " id INTEGER PRIMARY KEY,"
-                    " day TEXT NOT NULL,"
-                    " title BLOB NOT NULL,"
-                    " bytes INTEGER NOT NULL);"
-                    "PRAGMA user_version=1;");
+    if (version >= 0 && version < kSchemaVersion) {
+        // A new file, or one an earlier version made; a second copy starting at the same
+        // moment waits on the lock and then finds the tables made.
+        code = upgradeRecordSchema(db_, version);
         if (code != SQLITE_OK) outcome = isDamage(code) ? Outcome::Damaged : Outcome::Unavailable;
     } else if (version != kSchemaVersion) {
         outcome = isBusy(code) ? Outcome::Busy : Outcome::Damaged;
@@ -241,6 +231,41 @@ std::vector<DayRow> SqliteDayStore::days()
         setAsideAndRebuild();
     }
     return rows;
+}
+
+StoreResult SqliteDayStore::setGoal(const GoalChange& change)
+{
+    if (db_ == nullptr) {
+        if (const Outcome opened = open(); opened != Outcome::Ok) {
+            return opened == Outcome::Busy ? StoreResult::Busy : StoreResult::Unavailable;
+        }
+    }
+    Statement upsert(db_, "INSERT INTO goals(since, goal) VALUES(?1, ?2) ON CONFLICT(since) DO UPDATE SET goal = ?2");
+    int code = upsert.code;
+    if (code == SQLITE_OK) {
+        const std::string since = isoDate(change.since);
+        sqlite3_bind_text(upsert.statement, 1, since.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int64(upsert.statement, 2, change.goal);
+        code = sqlite3_step(upsert.statement);
+    }
+    if (code == SQLITE_DONE) return StoreResult::Written;
+    return isBusy(code) ? StoreResult::Busy : StoreResult::Unavailable;
+}
+
+std::vector<GoalChange> SqliteDayStore::goals()
+{
+    std::vector<GoalChange> changes;
+    if (db_ == nullptr && open() != Outcome::Ok) return changes;
+    Statement query(db_, "SELECT since, goal FROM goals ORDER BY since");
+    if (query.code != SQLITE_OK) return changes;
+    while (sqlite3_step(query.statement) == SQLITE_ROW) {
+        GoalChange change;
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(query.statement, 0));
+        if (text == nullptr || !parseIsoDate(text, change.since)) continue;
+        change.goal = sqlite3_column_int64(query.statement, 1);
+        changes.push_back(change);
+    }
+    return changes;
 }
 
 std::optional<std::filesystem::path> SqliteDayStore::takeSetAside() { return std::exchange(setAside_, std::nullopt); }

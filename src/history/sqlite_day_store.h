@@ -2,6 +2,7 @@
 
 #include "app/clock.h"
 #include "history/day_store.h"
+#include "history/record_schema.h"
 
 #include <filesystem>
 #include <optional>
@@ -19,7 +20,7 @@ namespace penlark {
 // after a minute of that the file is treated as damaged.
 class SqliteDayStore final : public DayStore {
 public:
-    static constexpr int kSchemaVersion = 1;
+    static constexpr int kSchemaVersion = kRecordSchemaVersion;
     static constexpr const char* kFileName = "writing-record.sqlite";
 
     SqliteDayStore(std::filesystem::path path, const Clock& clock);
@@ -29,6 +30,8 @@ public:
 
     StoreResult add(const std::vector<DayRow>& days, const std::vector<SavedDocument>& documents) override;
     std::vector<DayRow> days() override;
+    StoreResult setGoal(const GoalChange& change) override;
+    std::vector<GoalChange> goals() override;
     std::optional<std::filesystem::path> takeSetAside() override;
 
     const std::filesystem::path& path() const { return path_; }

@@ -27,6 +27,9 @@ void WritingRecord::readStore()
 {
     stored_.clear();
     for (const DayRow& row : store_.days()) stored_[row.day] += row.totals;
+    goals_.clear();
+    for (const GoalChange& change : store_.goals()) goals_[change.since] = change.goal;
+    if (pendingGoal_) goals_[pendingGoal_->since] = pendingGoal_->goal;
     if (auto old = store_.takeSetAside()) setAside_ = std::move(old);
 }
 
@@ -85,21 +88,37 @@ void WritingRecord::documentSaved(std::string title, std::int64_t bytes)
     pendingDocuments_.push_back({today, std::move(title), bytes});
 }
 
+void WritingRecord::setGoal(std::int64_t goal)
+{
+    if (goal == this->goal()) return;
+    const DayNumber today = todayNumber();
+    goals_[today] = goal;
+    pendingGoal_ = GoalChange{today, goal};
+    flush();
+}
+
 bool WritingRecord::flush()
 {
     ticksSinceFlush_ = 0;
     creditGain();
+    bool wrote = false;
+    if (pendingGoal_ && store_.setGoal(*pendingGoal_) == StoreResult::Written) {
+        pendingGoal_.reset();
+        wrote = true;
+    }
     std::vector<DayRow> rows;
     for (const auto& [day, totals] : pending_) {
         if (!totals.empty()) rows.push_back({day, totals});
     }
-    if (rows.empty() && pendingDocuments_.empty()) return false;
-    if (store_.add(rows, pendingDocuments_) != StoreResult::Written) return false;
+    if (rows.empty() && pendingDocuments_.empty()) return wrote;
+    if (store_.add(rows, pendingDocuments_) != StoreResult::Written) return wrote;
     pending_.clear();
     pendingDocuments_.clear();
     if (auto old = store_.takeSetAside()) {
-        // A new store holds only what was just written; show what it has.
+        // A new store holds only what was just written; show what it has, and give it today's
+        // goal again at the next flush.
         setAside_ = std::move(old);
+        pendingGoal_ = GoalChange{todayNumber(), goal()};
         readStore();
         return true;
     }

@@ -73,12 +73,17 @@ public:
     DayMap days() const;
     DayTotals today() const;
     DayNumber todayNumber() const { return dayNumberOf(clock_.now()); }
-    RecordSummary summary() const { return summarize(days(), todayNumber(), goal); }
+    RecordSummary summary() const { return summarize(days(), todayNumber(), goals_); }
+    // The daily goal in force today, in characters; 0 is none.
+    std::int64_t goal() const { return goalOn(goals_, todayNumber()); }
+    // Every change of the goal, as the store has it and with one not yet stored.
+    const GoalMap& goals() const { return goals_; }
+    // A new goal from today on; the days before keep the goal they had.
+    void setGoal(std::int64_t goal);
     bool inSession() const { return inSession_; }
     // The store's old file, set aside because it was damaged; given once.
     std::optional<std::filesystem::path> takeSetAside();
 
-    std::int64_t goal = 0;  // characters a day; 0 is off
     int columnCharacters = 40;
     int lineSpacingPercent = 160;  // of a line's height, in focus mode
     DayNumber goalNotedDay = -1;
@@ -99,6 +104,8 @@ private:
     DayMap stored_;   // as the store had it at the last flush
     DayMap pending_;  // counted, not yet stored
     std::vector<SavedDocument> pendingDocuments_;
+    GoalMap goals_;
+    std::optional<GoalChange> pendingGoal_;  // set, not yet stored
     std::optional<std::filesystem::path> setAside_;
 
     bool inSession_ = false;

@@ -131,7 +131,7 @@ void RecordChart::paintBars(QPainter& painter, const QRect& area)
         const std::int64_t value = summary_.bars[static_cast<std::size_t>(i)];
         const int x = left + static_cast<int>(i * pitch);
         const int barWidth = std::max(2, static_cast<int>(pitch) - 3);
-        const bool met = dayMetGoal(value, summary_.goal) && summary_.goal > 0;
+        const bool met = summary_.barsMetGoal[static_cast<std::size_t>(i)];
         if (value > 0) {
             const int y = yOf(value);
             painter.fillRect(QRect(x, y, barWidth, std::max(1, bottom - y)), met ? kShades[4] : kShades[2]);

@@ -45,7 +45,21 @@ public:
         for (const auto& [day, totals] : rows) all.push_back({day, totals});
         return all;
     }
+    StoreResult setGoal(const GoalChange& change) override
+    {
+        ++writes;
+        if (answer != StoreResult::Written) return answer;
+        goalChanges[change.since] = change.goal;
+        return StoreResult::Written;
+    }
+    std::vector<GoalChange> goals() override
+    {
+        std::vector<GoalChange> all;
+        for (const auto& [since, goal] : goalChanges) all.push_back({since, goal});
+        return all;
+    }
     std::optional<fs::path> takeSetAside() override { return std::nullopt; }
+    GoalMap goalChanges;
 };
 
 const DayNumber kSept1 = dayNumberOf(2015, 9, 1);
@@ -224,7 +238,7 @@ TEST_P(Streaks, countDaysThatMetTheGoal)
     for (std::size_t back = 0; back < c.fromToday.size(); ++back) {
         days[kSept1 - static_cast<int>(back)].characters = c.fromToday[back];
     }
-    const RecordSummary summary = summarize(days, kSept1, c.goal);
+    const RecordSummary summary = summarize(days, kSept1, {{kSept1 - 100, c.goal}});
     EXPECT_EQ(summary.currentStreak, c.current);
     EXPECT_EQ(summary.bestStreak, c.best);
 }
@@ -249,7 +263,7 @@ TEST(RecordSummaryTest, totalsHeatMapAndBars)
     days[today - 2].characters = 250;   // 31 August: this week, last month
     days[today - 3].characters = 4000;  // 30 August: last week
     days[today - 400].characters = 9;   // outside the year and the bars
-    const RecordSummary s = summarize(days, today, 1000);
+    const RecordSummary s = summarize(days, today, {{today - 500, 1000}});
     EXPECT_EQ(s.week, 1750);
     EXPECT_EQ(s.month, 1500);
     EXPECT_EQ(s.all, 5759);
@@ -338,7 +352,7 @@ TEST_F(Database, isWalAndVersioned_andAddsToWhatIsThere)
         return value;
     };
     EXPECT_EQ(single("PRAGMA journal_mode"), "wal");
-    EXPECT_EQ(single("PRAGMA user_version"), "1");
+    EXPECT_EQ(single("PRAGMA user_version"), "2");
     EXPECT_EQ(single("SELECT title FROM documents"), "第一章");
     sqlite3_close(db);
     EXPECT_FALSE(reopened.takeSetAside());
@@ -580,7 +594,7 @@ TEST_F(RecordInApp, exportWritesOneRowADay)
     ASSERT_EQ(t.ui.saveRequests.size(), 1u);
     EXPECT_EQ(t.ui.saveRequests[0].defaultExtension, utf8("csv"));
     EXPECT_EQ(readBytes(target), "\xEF\xBB\xBF日期,字数,写作分钟,开始书写次数,保存次数,达到目标\r\n"
-                                 "2015-08-31,1200,10,2,1,是\r\n"
+                                 "2015-08-31,1200,10,2,1,\r\n"  // before the goal: not judged
                                  "2015-09-01,30,1,1,0,否\r\n");
 }
 
