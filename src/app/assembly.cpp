@@ -37,7 +37,10 @@ void wireMainWindow(App& app)
     });
     view.on("MainWindow", EventKind::Destroying,
             [&app](Event& event) { event.handled = onMainWindowDestroying(app); });
-    view.on("MainWindow", EventKind::SizeChanged, run(layoutMainWindow));
+    view.on("MainWindow", EventKind::SizeChanged, [&app](Event&) {
+        layoutMainWindow(app);
+        showGoalProgress(app);
+    });
     view.on("保存设置", EventKind::Clicked, run(confirmSettings));
     wireSettingsPanel(app);
     wirePointsLedger(app);

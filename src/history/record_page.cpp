@@ -22,6 +22,10 @@ constexpr int kTightestSpacing = 100;
 constexpr int kWidestSpacing = 300;
 constexpr std::int64_t kLargestGoal = 10000000;
 
+constexpr const char* kProgress = "今日进度";
+constexpr int kProgressGap = 16;          // from the settings picture
+constexpr int kNarrowestProgress = 150;   // below this the line would be cut: none at all
+
 const GbText& section() { return "写作记录"_gb; }
 const GbText& programTitle() { return "Penlark"_gb; }
 
@@ -131,6 +135,36 @@ void addRecordPage(FormBuilder& form, const char* tabs)
     button("导出记录按钮", 500, 276, 78, "导出CSV");
     label("记录提示", 8, 304, 568, "写作记录 F9；每日目标为0时不设目标，连续天数按有字的日子计算");
     form.addComponent(ControlKind::Timer, "写作记录时钟").interval = 1000;
+
+    // In the main window, on the toolbar row; its place and text come with the first tick.
+    Control& progress = form.add(ControlKind::Label, kProgress, "", 0, 8, 0, 32);
+    progress.visible = false;
+}
+
+void showGoalProgress(App& app)
+{
+    MainView& view = app.view;
+    WritingRecord* record = recordOf(app);
+    if (record == nullptr || !view.has(kProgress)) return;
+    const std::int64_t goal = record->goal();
+    const std::int64_t written = record->today().characters;
+    GbText line;
+    if (goal > 0) {
+        line = "今日 "_gb + chineseCount(written) + " / "_gb + chineseCount(goal) + "字"_gb;
+        if (written >= goal) line += "（已达成）"_gb;
+    } else if (written > 0) {
+        line = "今日 "_gb + chineseCount(written) + "字"_gb;
+    }
+    const int left = view.left("设置按钮") + view.width("设置按钮") + kProgressGap;
+    const int width = view.width("MainWindow") - 18 - left;
+    const bool shown = !line.empty() && width >= kNarrowestProgress;
+    if (view.text(kProgress) != line) view.setText(kProgress, line);
+    if (view.left(kProgress) != left) view.setLeft(kProgress, left);
+    if (view.width(kProgress) != std::max(width, 0)) view.setWidth(kProgress, std::max(width, 0));
+    // In the title's colours, whichever the theme or the diary made them.
+    const Color ink = view.textColor("章节名称提示");
+    if (view.textColor(kProgress) != ink) view.setTextColor(kProgress, ink);
+    if (view.visible(kProgress) != shown) view.setVisible(kProgress, shown);
 }
 
 void noteEditorLength(App& app, std::size_t textBytes)
@@ -151,6 +185,7 @@ void tickWritingRecord(App& app)
     // Time written is the writing clock's: the seconds of a session in progress.
     const bool flushed = record->tick(!app.view.enabled("打开按钮"));
     noteGoalReached(app, *record);
+    showGoalProgress(app);
     tellSetAside(app, *record);
     if (flushed && recordPageShown(app)) refreshRecordPage(app);
 }
@@ -222,6 +257,7 @@ void applyRecordSettings(App& app)
     app.settings.writeNumber(kProgram, section(), "专注行距"_gb, record->lineSpacingPercent);
     fillSettingBoxes(app, *record);
     refreshRecordPage(app);
+    showGoalProgress(app);
 }
 
 void exportRecordCsv(App& app)

@@ -10,8 +10,13 @@ class FormBuilder;
 // The record's place in the settings panel: the last page of its tab control.
 constexpr int kRecordPage = 7;
 
-// Adds the page "写作记录" and the record's one-second timer to the main window's form.
+// Adds the page "写作记录" and the record's one-second timer to the main window's form, and
+// today's progress to the toolbar row, right of the settings picture.
 void addRecordPage(FormBuilder& form, const char* tabControl);
+
+// Today's characters against the goal, in the toolbar row where the window has room for it;
+// hidden with no goal and nothing written today. Run every second and after each layout.
+void showGoalProgress(App& app);
 
 // The editor's text changed; `textBytes` is its length. O(1), on every keystroke.
 void noteEditorLength(App& app, std::size_t textBytes);

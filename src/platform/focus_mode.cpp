@@ -136,6 +136,10 @@ void FocusMode::notice(const QString& text)
 void FocusMode::showCount()
 {
     QString text = toQString(app_.view.statusPart("状态条1", 0).text);
+    // Today against the goal, as the toolbar row shows it.
+    if (app_.view.has("今日进度") && !app_.view.text("今日进度").empty()) {
+        text += QStringLiteral("　　") + toQString(app_.view.text("今日进度"));
+    }
     if (noticeTicks_ > 0) {
         --noticeTicks_;
         text = notice_ + QStringLiteral("　　") + text;

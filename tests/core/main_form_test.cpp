@@ -146,6 +146,9 @@ TEST_F(MainForm, holdsExactlyTheControlsOfTheMainWindow)
         EXPECT_EQ(view.control(name).page, view.control(name).kind == K::Timer ? kNoPage : 7) << name;
         expected.insert(name);
     }
+    // Today's progress against the goal, on the toolbar row.
+    EXPECT_EQ(view.control("今日进度").parent, "");
+    expected.insert("今日进度");
 
     std::set<std::string> actual;
     for (const Control& control : view.controls()) actual.insert(control.name);
@@ -293,7 +296,8 @@ TEST_F(MainForm, itemsAndInitialChoices)
 
 TEST_F(MainForm, onlyTheEditorIsDisabledAndOnlyThePanelsAndTipStoresAreHidden)
 {
-    const std::set<std::string> hidden = {"wav播放器", "关于", "中国地理历史", "励志名言警句"};
+    const std::set<std::string> hidden = {"wav播放器", "关于", "中国地理历史", "励志名言警句",
+                                          "今日进度"};  // until there is a goal or a day's writing
     for (const Control& c : view.controls()) {
         EXPECT_EQ(c.enabled, c.name != "编辑框1") << c.name;
         EXPECT_EQ(c.visible, !hidden.contains(c.name)) << c.name;

@@ -60,9 +60,10 @@ double differingShare(const QImage& actual, const QImage& expected)
     return blocks == 0 ? 1.0 : static_cast<double>(differing) / blocks;
 }
 
-// A year of writing, the same every run: most days written, a goal of 1000.
+// A year of writing, the same every run: most days written, a goal of 1000 all year.
 void seedYear(DayStore& store, DayNumber today)
 {
+    store.setGoal({today - 380, 1000});
     std::vector<DayRow> rows;
     std::uint32_t state = 7;
     for (int back = 1; back <= 380; ++back) {
@@ -112,6 +113,7 @@ private slots:
     {
         RecordGui r(true);
         r.gui.settings.writeValue(SettingsLocation::ProgramDirectory, "写作记录"_gb, "每日目标"_gb, "1000"_gb);
+        r.record->settingsLoaded = false;  // read again at the next use
         r.startSession("第一章");
         commitText(r.editor(), q("天地玄黄，宇宙洪荒。"));
         QTest::keyClick(r.editor(), Qt::Key_F9);
@@ -172,7 +174,7 @@ private slots:
         QCOMPARE(editor->palette().color(QPalette::Base), focus->palette().color(QPalette::Window));
         const QList<QLabel*> corner = focus->findChildren<QLabel*>();
         QCOMPARE(corner.size(), 1);
-        QCOMPARE(corner[0]->text(), toQString(r.gui.view().statusPart("状态条1", 0).text));
+        QVERIFY(corner[0]->text().startsWith(toQString(r.gui.view().statusPart("状态条1", 0).text)));
 
         QTest::keyClick(editor, Qt::Key_Escape);
         QVERIFY(!focus->active());
@@ -191,6 +193,7 @@ private slots:
     {
         RecordGui r(false);
         r.gui.settings.writeValue(SettingsLocation::ProgramDirectory, "写作记录"_gb, "专注行距"_gb, "200"_gb);
+        r.record->settingsLoaded = false;
         r.startSession("第四章");
         QPlainTextEdit* editor = r.editor();
         // A one-line paragraph, and one of 120 characters that wraps in any column.
