@@ -207,6 +207,8 @@ void refreshRecordPage(App& app)
 void toggleRecordPage(App& app)
 {
     MainView& view = app.view;
+    // The page is in the main window: focus mode gives way to it.
+    if (leaveFocusMode(app) && recordPageShown(app)) return;
     if (recordPageShown(app)) {
         view.setVisible(kPanel, false);
         view.setPicture("设置按钮", Picture::Tools);
@@ -283,9 +285,26 @@ void exportRecordCsv(App& app)
     app.view.setText("记录提示", "已导出到 "_gb + GbText::fromUtf8(target->string()));
 }
 
+void onMainWindowKey(App& app, Event& event)
+{
+    // The record's keys work wherever the focus is in the main window, session or not; the
+    // editor's own handler takes them first while it has the focus.
+    if (event.modifiers != 0) return;
+    switch (event.key) {
+    case keys::F9: toggleRecordPage(app); break;
+    case keys::F11: toggleFocusMode(app); break;
+    case keys::Escape:
+        if (!leaveFocusMode(app)) return;
+        break;
+    default: return;
+    }
+    event.handled = true;
+}
+
 void wireWritingRecord(App& app)
 {
     MainView& view = app.view;
+    view.on("MainWindow", EventKind::KeyPressed, [&app](Event& event) { onMainWindowKey(app, event); });
     view.on("写作记录时钟", EventKind::Timer, [&app](Event&) { tickWritingRecord(app); });
     view.on("记录设定按钮", EventKind::Clicked, [&app](Event&) { applyRecordSettings(app); });
     view.on("专注模式按钮", EventKind::Clicked, [&app](Event&) { toggleFocusMode(app); });

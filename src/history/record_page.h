@@ -5,6 +5,7 @@
 namespace penlark {
 
 struct App;
+struct Event;
 class FormBuilder;
 
 // The record's place in the settings panel: the last page of its tab control.
@@ -33,6 +34,8 @@ void refreshRecordPage(App& app);
 void toggleFocusMode(App& app);
 // Escape: leaves focus mode; false when it was not on.
 bool leaveFocusMode(App& app);
+// F9, F11 and Escape that reach the main window from wherever its focus is.
+void onMainWindowKey(App& app, Event& event);
 // The page's "设定" button: the daily goal and the focus column's width.
 void applyRecordSettings(App& app);
 // The page's export button: one row a day into a CSV file the user names.

@@ -10,6 +10,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollBar>
@@ -45,27 +46,47 @@ FocusMode::~FocusMode()
     if (active()) leave();
 }
 
+void FocusMode::borrow(Borrowed& borrowed, QWidget* widget)
+{
+    // Remember where the widget lives, down to its place in the stacking order.
+    borrowed.widget = widget;
+    borrowed.home = widget->parentWidget();
+    borrowed.homeGeometry = widget->geometry();
+    borrowed.above = nullptr;
+    if (borrowed.home != nullptr) {
+        const QObjectList& siblings = borrowed.home->children();
+        const auto self = std::find(siblings.begin(), siblings.end(), widget);
+        for (auto it = self == siblings.end() ? self : self + 1; it != siblings.end(); ++it) {
+            if (auto* sibling = qobject_cast<QWidget*>(*it); sibling != nullptr && !sibling->isWindow()) {
+                borrowed.above = sibling;
+                break;
+            }
+        }
+    }
+    widget->setParent(this);
+    widget->installEventFilter(this);
+}
+
+void FocusMode::giveBack(Borrowed& borrowed)
+{
+    QWidget* widget = borrowed.widget;
+    borrowed.widget = nullptr;
+    if (widget == nullptr) return;
+    widget->removeEventFilter(this);
+    widget->setParent(borrowed.home);
+    widget->setGeometry(borrowed.homeGeometry);
+    if (borrowed.above != nullptr && borrowed.above->parentWidget() == borrowed.home) {
+        widget->stackUnder(borrowed.above);
+    }
+    widget->setVisible(app_.view.visible(widget->objectName().toStdString()));
+}
+
 void FocusMode::enter(int columnCharacters, int lineSpacingPercent)
 {
     auto* editor = qobject_cast<QPlainTextEdit*>(binding_.widget("编辑框1"));
     if (editor == nullptr || active()) return;
     columnCharacters_ = columnCharacters;
     lineSpacingPercent_ = lineSpacingPercent;
-
-    // Remember where the editor lives, down to its place in the stacking order.
-    home_ = editor->parentWidget();
-    homeGeometry_ = editor->geometry();
-    above_ = nullptr;
-    if (home_ != nullptr) {
-        const QObjectList& siblings = home_->children();
-        const auto self = std::find(siblings.begin(), siblings.end(), editor);
-        for (auto it = self == siblings.end() ? self : self + 1; it != siblings.end(); ++it) {
-            if (auto* widget = qobject_cast<QWidget*>(*it); widget != nullptr && !widget->isWindow()) {
-                above_ = widget;
-                break;
-            }
-        }
-    }
     scrollValue_ = editor->verticalScrollBar()->value();
 
     // The editor's own colours fill the screen around the column.
@@ -79,8 +100,8 @@ void FocusMode::enter(int columnCharacters, int lineSpacingPercent)
     corner_->setPalette(quiet);
 
     editor_ = editor;
-    editor->setParent(this);
-    editor->installEventFilter(this);
+    borrow(editorHome_, editor);
+    if (QWidget* window = binding_.window()) window->installEventFilter(this);
     spaceLines(editor, lineSpacingPercent_);
     showCount();
     countTimer_->start();
@@ -95,35 +116,81 @@ void FocusMode::enter(int columnCharacters, int lineSpacingPercent)
     editor->verticalScrollBar()->setValue(scrollValue_);
     raise();
     activateWindow();
-    if (editor->isEnabled()) {
-        editor->setFocus(Qt::OtherFocusReason);
-    } else {
-        setFocus(Qt::OtherFocusReason);
-    }
+    followSession();
+    insistOnTop(3);
 }
 
 void FocusMode::leave()
 {
     QPlainTextEdit* editor = editor_;
     if (editor == nullptr) return;
-    editor->removeEventFilter(this);
     editor_ = nullptr;
     countTimer_->stop();
-    const bool hadFocus = editor->hasFocus();
     const int scroll = editor->verticalScrollBar()->value();
+    if (QWidget* window = binding_.window()) window->removeEventFilter(this);
 
     spaceLines(editor, 100);
-    editor->setParent(home_);
-    editor->setGeometry(homeGeometry_);
-    if (above_ != nullptr && above_->parentWidget() == home_) editor->stackUnder(above_);
-    editor->setVisible(app_.view.visible("编辑框1"));
-    hide();
+    giveBack(editorHome_);
+    if (auto* title = qobject_cast<QLineEdit*>(titleHome_.widget.data())) title->setPlaceholderText(titlePlaceholder_);
+    giveBack(titleHome_);
     editor->verticalScrollBar()->setValue(scroll);
+    // The main window first, then this one goes: keys typed meanwhile still find a window.
     if (QWidget* window = binding_.window()) {
         window->raise();
         window->activateWindow();
     }
-    if (hadFocus) editor->setFocus(Qt::OtherFocusReason);
+    hide();
+    // Typing goes on where the writer can: the editor in a session, the title box before one.
+    if (editor->isEnabled()) {
+        editor->setFocus(Qt::OtherFocusReason);
+    } else if (QWidget* title = binding_.widget("章节名称"); title != nullptr && title->isEnabled()) {
+        title->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void FocusMode::followSession()
+{
+    if (editor_ == nullptr) return;
+    auto* title = qobject_cast<QLineEdit*>(binding_.widget("章节名称"));
+    if (editor_->isEnabled() || title == nullptr || !title->isEnabled()) {
+        if (titleHome_.widget != nullptr) {
+            title->setPlaceholderText(titlePlaceholder_);
+            giveBack(titleHome_);
+        }
+        if (editor_->isEnabled()) {
+            editor_->setFocus(Qt::OtherFocusReason);
+        } else {
+            setFocus(Qt::OtherFocusReason);
+        }
+        return;
+    }
+    if (titleHome_.widget == nullptr) {
+        borrow(titleHome_, title);
+        titlePlaceholder_ = title->placeholderText();
+        title->setPlaceholderText(QStringLiteral("输入标题，按回车开始书写"));
+        placeColumn();
+        title->show();
+    }
+    title->setFocus(Qt::OtherFocusReason);
+}
+
+QWidget* FocusMode::keyTarget() const
+{
+    if (editor_ != nullptr) return focusWidget() != nullptr ? focusWidget() : const_cast<FocusMode*>(this);
+    QWidget* window = binding_.window();
+    return window != nullptr && window->focusWidget() != nullptr ? window->focusWidget() : window;
+}
+
+void FocusMode::insistOnTop(int triesLeft)
+{
+    QTimer::singleShot(300, this, [this, triesLeft] {
+        if (!active() || isActiveWindow()) return;
+        QWidget* window = binding_.window();
+        if (window == nullptr || !window->isActiveWindow()) return;  // another program's: leave it
+        raise();
+        activateWindow();
+        if (triesLeft > 1) insistOnTop(triesLeft - 1);
+    });
 }
 
 void FocusMode::notice(const QString& text)
@@ -170,6 +237,12 @@ void FocusMode::placeColumn()
     const int verticalMargin = std::clamp(height() / 12, 24, 96);
     placed_ = QRect((width() - columnWidth) / 2, verticalMargin, columnWidth, height() - 2 * verticalMargin);
     editor_->setGeometry(placed_);
+    if (QWidget* title = titleHome_.widget) {
+        const int titleHeight = title->sizeHint().height();
+        titlePlaced_ = QRect(placed_.left(), std::max(0, (verticalMargin - titleHeight) / 2),
+                             std::min(placed_.width(), titleHome_.homeGeometry.width()), titleHeight);
+        title->setGeometry(titlePlaced_);
+    }
     corner_->setGeometry(width() - 420 - 16, height() - 28, 420, 22);
     corner_->raise();
     placing_ = false;
@@ -183,6 +256,13 @@ void FocusMode::resizeEvent(QResizeEvent* event)
 
 void FocusMode::keyPressEvent(QKeyEvent* event)
 {
+    // Left a moment ago, before the window manager moved the focus back: the main window's.
+    if (!active()) {
+        if (QWidget* target = keyTarget(); target != nullptr && target != this) {
+            QCoreApplication::sendEvent(target, event);
+            return;
+        }
+    }
     // With the focus off the editor (a click beside the column), the same keys still return.
     if (event->key() == Qt::Key_F11 || event->key() == Qt::Key_Escape) {
         leaveFocusMode(app_);
@@ -200,6 +280,19 @@ void FocusMode::closeEvent(QCloseEvent* event)
 
 bool FocusMode::eventFilter(QObject* watched, QEvent* event)
 {
+    // Keys that reach the main window while the editor is here belong here.
+    if (watched == binding_.window() && editor_ != nullptr) {
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease ||
+            event->type() == QEvent::InputMethod) {
+            if (QWidget* target = keyTarget()) QCoreApplication::sendEvent(target, event);
+            return true;
+        }
+        return false;
+    }
+    // A session begun or ended here: the title box comes or goes, once the change is whole.
+    if (watched == editor_ && event->type() == QEvent::EnabledChange) {
+        QTimer::singleShot(0, this, [this] { followSession(); });
+    }
     // A new font size (F2 and the like) keeps the spacing in proportion; the editor hands the
     // font to its document after this filter, so the lines are measured a moment later.
     if (watched == editor_ && event->type() == QEvent::FontChange) {
@@ -207,16 +300,19 @@ bool FocusMode::eventFilter(QObject* watched, QEvent* event)
             if (editor_ != nullptr) spaceLines(editor_, lineSpacingPercent_);
         });
     }
-    // The window's layout may move the editor while it is here: keep that place for the
+    // The window's layout may move a borrowed widget while it is here: keep that place for the
     // return, and the column for now.
-    if (watched == editor_ && !placing_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
-        const QRect now = editor_->geometry();
-        if (now == placed_) return QWidget::eventFilter(watched, event);
-        QTimer::singleShot(0, this, [this, now] {
-            if (editor_ == nullptr) return;
-            homeGeometry_ = now;
-            placeColumn();
-        });
+    if (!placing_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+        for (Borrowed* borrowed : {&editorHome_, &titleHome_}) {
+            if (watched != borrowed->widget || borrowed->widget == nullptr) continue;
+            const QRect now = borrowed->widget->geometry();
+            if (now == (borrowed == &editorHome_ ? placed_ : titlePlaced_)) break;
+            QTimer::singleShot(0, this, [this, borrowed, widget = QPointer<QWidget>(borrowed->widget), now] {
+                if (editor_ == nullptr || borrowed->widget != widget) return;
+                borrowed->homeGeometry = now;
+                placeColumn();
+            });
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -6,7 +6,7 @@
 #include <QWidget>
 
 class QLabel;
-
+class QLineEdit;
 class QTimer;
 
 namespace penlark {
@@ -17,6 +17,11 @@ class FormBinding;
 // Focus mode: the editor alone, full screen, as a centred column, in its own colours. The
 // very editor widget moves into a full-screen window and back, so its text, caret,
 // selection, undo history, key handling and counting are never copied or touched.
+//
+// Before a session (the editor disabled) the title box comes along above the column and
+// takes the keys; Enter starts the session and the editor takes them. Keys that reach the
+// main window while the window manager has not yet handed over the focus, or not at all, go
+// to the focus window's widget, and back after leaving: no keystroke lands nowhere.
 class FocusMode : public QWidget {
 public:
     FocusMode(FormBinding& binding, App& app);
@@ -36,6 +41,21 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A widget of the main window shown here for a while, and where it lives otherwise.
+    struct Borrowed {
+        QPointer<QWidget> widget;
+        QPointer<QWidget> home;
+        QPointer<QWidget> above;  // the sibling that was stacked just above it
+        QRect homeGeometry;
+    };
+    void borrow(Borrowed& borrowed, QWidget* widget);
+    void giveBack(Borrowed& borrowed);
+    // The title box here exactly while the editor cannot take keys, the focus on whichever can.
+    void followSession();
+    // Where keys typed now belong: the widget with the focus in the window on top.
+    QWidget* keyTarget() const;
+    // The window manager may keep the main window active (focus stealing prevention): ask again.
+    void insistOnTop(int triesLeft);
     void placeColumn();
     // The editor's lines apart by so many percent of their height; 100 puts them back together.
     static void spaceLines(QPlainTextEdit* editor, int percent);
@@ -44,10 +64,11 @@ private:
     FormBinding& binding_;
     App& app_;
     QPointer<QPlainTextEdit> editor_;  // while in focus mode
-    QPointer<QWidget> home_;           // the editor's parent outside focus mode
-    QPointer<QWidget> above_;          // the sibling that was stacked just above it
-    QRect homeGeometry_;
-    QRect placed_;  // the column, as last placed
+    Borrowed editorHome_;
+    Borrowed titleHome_;
+    QString titlePlaceholder_;
+    QRect placed_;       // the column, as last placed
+    QRect titlePlaced_;  // the title box, as last placed
     int columnCharacters_ = 40;
     int lineSpacingPercent_ = 100;
     int scrollValue_ = 0;
