@@ -24,7 +24,7 @@ root=$scratch/root
 dpkg -x "$deb" "$root"
 for file in usr/bin/penlark usr/share/applications/$app_id.desktop usr/share/metainfo/$app_id.metainfo.xml \
             usr/share/icons/hicolor/scalable/apps/$app_id.svg usr/share/icons/hicolor/48x48/apps/$app_id.png \
-            usr/share/icons/hicolor/256x256/apps/$app_id.png usr/share/penlark/help/index.html \
+            usr/share/icons/hicolor/256x256/apps/$app_id.png usr/share/penlark/help/index.html usr/share/penlark/help/web.html \
             usr/share/doc/penlark/copyright; do
   [ -f "$root/$file" ] || fail "missing /$file"
 done

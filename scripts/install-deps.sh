@@ -15,7 +15,7 @@ if [ "${1:-}" = "--tests" ]; then
   packages+=(dpkg-dev file desktop-file-utils appstream xdotool)
 fi
 if [ "${1:-}" = "--screenshots" ]; then
-  packages+=(xvfb xauth xdotool imagemagick wkhtmltopdf)
+  packages+=(xvfb xauth xdotool imagemagick wkhtmltopdf python3)
 fi
 
 missing=()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Makes the pictures in docs/ from the real program: the main window while writing, focus
-# mode, the settings panel, and the help page the program ships. The program runs under Xvfb from a
+# mode, the settings panel, the writing record (over a year of writing seeded into its
+# database), and the help page the program ships. The program runs under Xvfb from a
 # scratch copy (a first run, so the pictures show the default look), driven with xdotool.
 # Usage: scripts/screenshots.sh [build folder]   (default: a Release build in build-release)
 set -euo pipefail
@@ -18,6 +19,31 @@ trap 'rm -rf "$scratch"' EXIT
 mkdir -p "$scratch/app" "$scratch/home"
 cp "$build/src/penlark" "$scratch/app/"
 cp -r "$build/src/help" "$scratch/app/"
+
+# A year of writing, the same pattern every time, a daily goal of 1000 all along: the record
+# as the copy beside its program keeps it.
+python3 - "$scratch/app/writing-record.sqlite" <<'SEED'
+import datetime, sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+db.executescript(
+    "PRAGMA journal_mode=WAL;"
+    "CREATE TABLE days(day TEXT PRIMARY KEY, characters INTEGER NOT NULL DEFAULT 0,"
+    " seconds INTEGER NOT NULL DEFAULT 0, sessions_begun INTEGER NOT NULL DEFAULT 0,"
+    " sessions_saved INTEGER NOT NULL DEFAULT 0);"
+    "CREATE TABLE documents(id INTEGER PRIMARY KEY, day TEXT NOT NULL, title BLOB NOT NULL, bytes INTEGER NOT NULL);"
+    "CREATE TABLE goals(since TEXT PRIMARY KEY, goal INTEGER NOT NULL);"
+    "PRAGMA user_version=2;")
+today = datetime.date.today()
+state = 7
+for back in range(1, 381):
+    state = (state * 1103515245 + 12345) % 2**32
+    roll = (state >> 16) % 100
+    if roll >= 28:
+        day = (today - datetime.timedelta(days=back)).isoformat()
+        db.execute("INSERT INTO days VALUES(?, ?, ?, 1, 1)", (day, 40 + roll * roll // 4, 600 + roll * 60))
+db.execute("INSERT INTO goals VALUES(?, 1000)", ((today - datetime.timedelta(days=380)).isoformat(),))
+db.commit()
+SEED
 
 cat >"$scratch/drive.sh" <<'INNER'
 set -euo pipefail
@@ -63,6 +89,13 @@ sleep 1
 click 824 24
 sleep 1
 shot settings-panel
+
+# The writing record: F9 from the editor shows its page in the same panel, centred in the
+# 1119 x 838 window of a first run.
+click 824 24
+xdotool key F9
+sleep 1.5
+import -window "$wid" -crop 592x368+263+235 +repage "$docs/record-page.png"
 INNER
 display=(-a)
 [ -n "${PENLARK_XVFB_DISPLAY:-}" ] && display=(-n "$PENLARK_XVFB_DISPLAY")
@@ -71,4 +104,4 @@ xvfb-run "${display[@]}" -s '-screen 0 1920x1080x24' bash "$scratch/drive.sh" "$
 # The help page as a browser shows it.
 wkhtmltoimage --quiet --width 1000 "$scratch/app/help/index.html" "$scratch/help.png"
 convert "$scratch/help.png" -strip "$root/docs/help-page.png"
-echo "Pictures written: docs/main-window.png docs/focus-mode.png docs/settings-panel.png docs/help-page.png"
+echo "Pictures written: docs/main-window.png docs/focus-mode.png docs/settings-panel.png docs/record-page.png docs/help-page.png"

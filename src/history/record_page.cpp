@@ -47,8 +47,11 @@ void loadRecordSettings(App& app)
     WritingRecord& record = *app.record;
     record.settingsLoaded = true;
     // The setting is today's goal; the record keeps from which day each goal holds. A goal set
-    // before the record kept them (or by hand) holds from today on.
-    record.setGoal(std::clamp<std::int64_t>(app.settings.readNumber(kProgram, section(), "每日目标"_gb), 0, kLargestGoal));
+    // before the record kept them (or by hand) holds from today on; no setting changes nothing.
+    if (!app.settings.readValue(kProgram, section(), "每日目标"_gb).empty()) {
+        record.setGoal(
+            std::clamp<std::int64_t>(app.settings.readNumber(kProgram, section(), "每日目标"_gb), 0, kLargestGoal));
+    }
     record.columnCharacters = settingOrDefault(app.settings.readNumber(kProgram, section(), "专注栏宽"_gb),
                                                kNarrowestColumn, kWidestColumn, kDefaultColumn);
     record.lineSpacingPercent = settingOrDefault(app.settings.readNumber(kProgram, section(), "专注行距"_gb),

@@ -10,14 +10,15 @@ struct App;
 
 // Where the web and chat buttons lead: the program's own help page, shipped with it in
 // AppFolders::help, never a third party's site. Each address lives here and nowhere else,
-// relative to the help folder.
+// relative to the help folder. A section has a page of its own that opens the help page at
+// it, since a browser started with a file address may drop the "#section".
 namespace web {
-inline constexpr std::string_view kHandwritingDictionary = "index.html#web";
-inline constexpr std::string_view kWorldHistory = "index.html#web";
-inline constexpr std::string_view kMusicRadio = "index.html#web";
+inline constexpr std::string_view kHandwritingDictionary = "web.html";
+inline constexpr std::string_view kWorldHistory = "web.html";
+inline constexpr std::string_view kMusicRadio = "web.html";
 inline constexpr std::string_view kBlog = "index.html";
-inline constexpr std::string_view kTitlesArticle = "index.html#points";
-inline constexpr std::string_view kContactDeveloper = "index.html#about";
+inline constexpr std::string_view kTitlesArticle = "points.html";
+inline constexpr std::string_view kContactDeveloper = "about.html";
 } // namespace web
 
 // A file address for a page of the help folder: "file://", the folder's absolute path with

@@ -6,6 +6,7 @@
 #include "platform/form_binding.h"
 #include "platform/qt_convert.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPen>
 #include <QVBoxLayout>
@@ -74,15 +75,17 @@ void RecordChart::paintCalendar(QPainter& painter, const QRect& area)
         painter.drawText(QRect(area.left(), top + i * 2 * kPitch - 2, 22, kPitch + 4), Qt::AlignRight | Qt::AlignVCenter,
                          weekdays[i]);
     }
-    int shownMonth = -1;
+    const QFontMetrics metrics(painter.font());
     for (int week = 0; week < RecordSummary::kWeeks; ++week) {
         const DayNumber monday = summary_.heatFirstDay + week * 7;
-        const CivilDate date = civilDateOf(monday);
-        // A month's name over the first week that begins in it.
-        if (date.month != shownMonth && date.day <= 7 && week < RecordSummary::kWeeks - 1) {
-            shownMonth = date.month;
+        // A month's name over the week its first day falls in, the current month's included.
+        const CivilDate sunday = civilDateOf(monday + 6);
+        const DayNumber first = monday + 6 - (sunday.day - 1);
+        if (first >= monday && first <= summary_.today) {
+            const QString name = QString::number(sunday.month) + QStringLiteral("月");
+            const int x = std::min(left + week * kPitch, area.right() - metrics.horizontalAdvance(name));
             painter.setPen(kInk);
-            painter.drawText(QPoint(left + week * kPitch, top - 3), QString::number(date.month) + QStringLiteral("月"));
+            painter.drawText(QPoint(x, top - 3), name);
         }
         for (int weekday = 0; weekday < 7; ++weekday) {
             const int level = summary_.heatLevels[static_cast<std::size_t>(week * 7 + weekday)];
@@ -90,8 +93,12 @@ void RecordChart::paintCalendar(QPainter& painter, const QRect& area)
             const QRect cell(left + week * kPitch, top + weekday * kPitch, kCell, kCell);
             painter.fillRect(cell, kShades[static_cast<std::size_t>(level)]);
             if (monday + weekday == summary_.today) {
-                painter.setPen(kGoal);
-                painter.drawRect(cell.adjusted(0, 0, -1, -1));
+                // Four filled edges: exactly on the cell at any scale, where a stroked outline
+                // falls half a unit off it.
+                for (const QRect& edge : {QRect(cell.left(), cell.top(), kCell, 1), QRect(cell.left(), cell.bottom(), kCell, 1),
+                                          QRect(cell.left(), cell.top(), 1, kCell), QRect(cell.right(), cell.top(), 1, kCell)}) {
+                    painter.fillRect(edge, kGoal);
+                }
             }
         }
     }
@@ -124,7 +131,11 @@ void RecordChart::paintBars(QPainter& painter, const QRect& area)
     painter.setPen(QColor(0xDD, 0xDD, 0xDD));
     painter.drawLine(left, bottom, right, bottom);
     painter.setPen(kInk);
-    painter.drawText(QRect(area.left(), top - 6, 36, 12), Qt::AlignRight | Qt::AlignVCenter, count(summary_.barMax));
+    // The axis's top only where there is a scale: nothing written and no goal has none.
+    if (summary_.barMax > 0) {
+        painter.drawText(QRect(area.left(), top - 6, 36, 12), Qt::AlignRight | Qt::AlignVCenter,
+                         count(summary_.barMax));
+    }
     painter.drawText(QRect(area.left(), bottom - 6, 36, 12), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("0"));
 
     for (int i = 0; i < barCount; ++i) {

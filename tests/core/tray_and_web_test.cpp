@@ -68,9 +68,9 @@ TEST(TrayAndWeb, webAndChatButtons_openSectionsOfTheShippedHelpPage)
         t.view().userClick(button);
 
     const std::vector<std::string> expected = {
-        "file:///usr/share/penlark/help/index.html#web", "file:///usr/share/penlark/help/index.html#web",
-        "file:///usr/share/penlark/help/index.html#web", "file:///usr/share/penlark/help/index.html",
-        "file:///usr/share/penlark/help/index.html#points", "file:///usr/share/penlark/help/index.html#about"};
+        "file:///usr/share/penlark/help/web.html", "file:///usr/share/penlark/help/web.html",
+        "file:///usr/share/penlark/help/web.html", "file:///usr/share/penlark/help/index.html",
+        "file:///usr/share/penlark/help/points.html", "file:///usr/share/penlark/help/about.html"};
     EXPECT_EQ(t.ui.openedUrls, expected);
     EXPECT_TRUE(t.ui.messages.empty());
 }

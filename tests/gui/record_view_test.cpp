@@ -27,8 +27,9 @@ using namespace penlark::test;
 
 namespace {
 
-// The picture of the record page kept in docs/, which is also what the page must look like.
-QString referencePicture() { return QStringLiteral(PENLARK_SOURCE_DIR "/docs/record-page.png"); }
+// What the page must look like, over the seeded year at the test's fixed date (the picture in
+// docs/ is the real program's, made by scripts/screenshots.sh).
+QString referencePicture() { return QStringLiteral(PENLARK_SOURCE_DIR "/tests/gui/record-page-reference.png"); }
 
 // Compares two pictures the way a person would: in blocks of 4 × 4 pixels, so that a font's
 // different smoothing passes while a missing chart, a shifted row or wrong colours do not.
@@ -132,13 +133,65 @@ private slots:
         saveScreenshot(panel, "record-page");
         if (qEnvironmentVariableIsSet("PENLARK_UPDATE_PICTURES")) shot.save(referencePicture());
         const QImage expected(referencePicture());
-        QVERIFY2(!expected.isNull(), "docs/record-page.png is missing");
+        QVERIFY2(!expected.isNull(), "tests/gui/record-page-reference.png is missing");
         const double share = differingShare(shot, expected);
         QVERIFY2(share < 0.04, qPrintable(QStringLiteral("%1% of the page differs").arg(share * 100, 0, 'f', 1)));
 
         // F9 again closes the page.
         QTest::keyClick(r.editor(), Qt::Key_F9);
         QVERIFY(!panel->isVisible());
+    }
+
+    // Painted at scale 2: today's outline on its cell, the current month named even when it
+    // began this week, and an empty chart with no top to its axis.
+    void chartDetailsAtScaleTwo()
+    {
+        RecordGui r(false);
+        auto chart = std::make_unique<RecordChart>(*r.gui.app, nullptr);  // the page's size, no layout
+        chart->resize(572, 200);
+        const QColor outline(0xE0, 0x60, 0x20);
+        auto paint = [&](DayNumber today, const DayMap& days) {
+            chart->setSummary(summarize(days, today, {}));
+            QImage image(chart->size() * 2, QImage::Format_RGB32);
+            image.setDevicePixelRatio(2);
+            chart->render(&image);
+            image.setDevicePixelRatio(1);
+            return image;
+        };
+        auto inkIn = [](const QImage& image, const QRect& area) {
+            for (int y = area.top(); y <= area.bottom(); ++y) {
+                for (int x = area.left(); x <= area.right(); ++x) {
+                    if (image.pixelColor(x, y) != Qt::white) return true;
+                }
+            }
+            return false;
+        };
+
+        // Tuesday 1 September 2015: September began in the last column.
+        const DayNumber today = dayNumberOf(2015, 9, 1);
+        const QImage image = paint(today, {{today, {500, 0, 1, 0}}, {today - 40, {900, 0, 1, 0}}});
+        QRect box;
+        for (int y = 0; y < 92 * 2; ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (image.pixelColor(x, y) == outline) box |= QRect(x, y, 1, 1);
+            }
+        }
+        QCOMPARE(box.size(), QSize(18, 18));  // the 9-pixel cell, twice
+        QCOMPARE(box.left() % 2, 0);
+        QCOMPARE(box.top() % 2, 0);
+        for (int i = 0; i < 18; ++i) {
+            for (const QPoint at : {QPoint(box.left() + i, box.top()), QPoint(box.left() + i, box.bottom()),
+                                    QPoint(box.left(), box.top() + i), QPoint(box.right(), box.top() + i)}) {
+                QCOMPARE(image.pixelColor(at), outline);
+            }
+        }
+        QVERIFY(image.pixelColor(box.center()) != outline);
+        QVERIFY2(inkIn(image, QRect(box.left() - 4, 0, image.width() - box.left() + 4, 24)), "no name over this month");
+        QVERIFY2(inkIn(image, QRect(0, (96 + 2) * 2, 36 * 2, 12 * 2)), "a chart with bars has its scale");
+
+        // Nothing in the last thirty days and no goal: the axis has no top label.
+        const QImage empty = paint(today, {{today - 40, {900, 0, 1, 0}}});
+        QVERIFY2(!inkIn(empty, QRect(0, (96 + 2) * 2, 36 * 2, 12 * 2)), "an empty chart labels its top");
     }
 
     void focusModeLeavesTextCaretAndSelectionAsTheyWere()

@@ -1,5 +1,6 @@
 #include "gui_fixture.h"
 #include "gui_main.h"
+#include "look/tray_and_web.h"
 #include "platform/qt_convert.h"
 #include "platform/user_folders.h"
 
@@ -102,6 +103,28 @@ private slots:
         const fs::path program = PENLARK_PROGRAM_DIR;
         QCOMPARE(str(findHelpFolder(program)), str(program / "help"));
         QVERIFY(fs::file_size(program / "help" / "index.html") > 1000);
+    }
+
+    // A browser given a file address may drop its "#section": each button's page has none and,
+    // for a section, opens the help page at one it has.
+    void everyWebButtonsPageOpensAtASectionOfTheHelpPage()
+    {
+        const fs::path help = fs::path(PENLARK_PROGRAM_DIR) / "help";
+        const std::string index = readBytes(help / "index.html");
+        for (const std::string_view page : {web::kHandwritingDictionary, web::kWorldHistory, web::kMusicRadio, web::kBlog,
+                                            web::kTitlesArticle, web::kContactDeveloper}) {
+            QVERIFY2(page.find('#') == std::string_view::npos, page.data());
+            const std::string text = readBytes(help / page);
+            QVERIFY2(!text.empty(), page.data());
+            if (page == "index.html") continue;
+            const std::string redirect = "url=index.html#";
+            const std::size_t at = text.find(redirect);
+            QVERIFY2(at != std::string::npos, page.data());
+            const std::size_t start = at + redirect.size();
+            const std::string section = text.substr(start, text.find('"', start) - start);
+            QVERIFY2(index.find("id=\"" + section + "\"") != std::string::npos, section.c_str());
+            QVERIFY2(text.find("location.replace(\"index.html#" + section + "\")") != std::string::npos, page.data());
+        }
     }
 
     void helpPageIsFoundInTheDesktopsDataFolders()
