@@ -26,7 +26,7 @@ struct Program {
     GuiApp gui;
     std::unique_ptr<SqliteDayStore> store;
     std::unique_ptr<WritingRecord> record;
-    std::unique_ptr<QtRecordView> recordView;
+    QtRecordView* recordView = nullptr;
 
     Program()
     {
@@ -34,11 +34,11 @@ struct Program {
         record = std::make_unique<WritingRecord>(*store, gui.clock);
         gui.app->record = record.get();
         gui.start();
-        recordView = std::make_unique<QtRecordView>(*gui.binding, *gui.app);
+        recordView = &gui.window->recordView();
     }
     ~Program()
     {
-        recordView.reset();
+        gui.window.reset();
         gui.app->record = nullptr;
     }
     QPlainTextEdit* editor() { return gui.widgetAs<QPlainTextEdit>("编辑框1"); }
