@@ -287,6 +287,15 @@ bool FocusMode::eventFilter(QObject* watched, QEvent* event)
             if (QWidget* target = keyTarget()) QCoreApplication::sendEvent(target, event);
             return true;
         }
+        // A message box of the main window brings it up with the box, and it stays above once
+        // the box is answered: focus mode comes back on top, where the text is.
+        if (event->type() == QEvent::WindowActivate) {
+            QTimer::singleShot(0, this, [this] {
+                if (!active() || isActiveWindow()) return;
+                raise();
+                activateWindow();
+            });
+        }
         return false;
     }
     // A session begun or ended here: the title box comes or goes, once the change is whole.

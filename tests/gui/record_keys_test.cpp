@@ -144,7 +144,7 @@ private slots:
         for (int step = 0; step < 120; ++step) {
             const std::string when = "step " + std::to_string(step);
             p.editor()->moveCursor(QTextCursor::End);
-            switch (random() % 6) {
+            switch (random() % 7) {
             case 0: QTest::keyClick(p.keyTarget(), Qt::Key_F11); break;
             case 1:  // in focus mode, the window manager kept the main window's focus
                 QTest::keyClick(p.focus()->active() ? p.mainWindow() : p.keyTarget(), Qt::Key_X);
@@ -162,8 +162,13 @@ private slots:
                 p.gui.view().setText("编辑框1", p.gui.view().text("编辑框1") + GbText::fromUtf8("秋"));
                 expected += q("秋");
                 break;
-            default:  // the window is resized while the editor is away
+            case 5:  // the window is resized while the editor is away
                 p.mainWindow()->resize(900 + static_cast<int>(random() % 200), 700);
+                break;
+            default:  // a message box of the main window was answered: the main window is active
+                p.mainWindow()->activateWindow();
+                // At once, not only by the retries that follow entering.
+                if (p.focus()->active()) QTRY_VERIFY2_WITH_TIMEOUT(p.focus()->isActiveWindow(), when.c_str(), 200);
                 break;
             }
             QCoreApplication::processEvents();
