@@ -2,10 +2,13 @@
 
 #include "history/writing_record.h"
 
+#include <utility>
+
 namespace penlark {
 
-App::App(SettingsStore& settings, UiServices& ui, Clock& clock, FileSystem& files)
-    : folders(AppFolders::beside(settings.programDirectory())), settings(settings), ui(ui), clock(clock), files(files)
+App::App(SettingsStore& settings, UiServices& ui, Clock& clock, FileSystem& files, Form mainForm)
+    : folders(AppFolders::beside(settings.programDirectory())), view(std::move(mainForm)), settings(settings), ui(ui),
+      clock(clock), files(files)
 {
 }
 

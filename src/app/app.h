@@ -22,7 +22,7 @@ class WritingRecord;
 // Everything a handler works on: the shared record, the main window, the small windows
 // that exist, and the ports to the outside. One per running program; tests build their own.
 struct App {
-    App(SettingsStore& settings, UiServices& ui, Clock& clock, FileSystem& files);
+    App(SettingsStore& settings, UiServices& ui, Clock& clock, FileSystem& files, Form mainForm = mainWindowForm());
     App(const App&) = delete;
     App& operator=(const App&) = delete;
     // The small windows go before their models do.

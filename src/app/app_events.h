@@ -1,5 +1,7 @@
 #pragma once
 
+#include "view/view.h"
+
 #include <filesystem>
 #include <functional>
 #include <string_view>
@@ -46,6 +48,9 @@ struct AppEvents {
     Listeners<> sessionEnded;
     // The window is closing with a session open, before the writer is asked to save it.
     Listeners<> closing;
+    // A key pressed in the editor that the form's own keys leave alone; a listener that acts
+    // on it marks it handled, which keeps it from the editor.
+    Listeners<Event&> editorKey;
 };
 
 } // namespace penlark

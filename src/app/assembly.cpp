@@ -15,6 +15,7 @@
 #include "recovery/recovery.h"
 #include "stats/text_statistics.h"
 #include "view/layout.h"
+#include "view/main_form.h"
 #include "view/settings_panel.h"
 #include "writing/diary_mode.h"
 #include "writing/document_opening.h"
@@ -64,9 +65,11 @@ void wireMainWindow(App& app)
 
 } // namespace
 
+Form programMainForm() { return mainWindowForm({addRecordPage}); }
+
 std::unique_ptr<App> assembleProgram(const Ports& ports)
 {
-    auto app = std::make_unique<App>(ports.settings, ports.ui, ports.clock, ports.files);
+    auto app = std::make_unique<App>(ports.settings, ports.ui, ports.clock, ports.files, programMainForm());
     if (ports.folders) app->folders = *ports.folders;
     app->audio = ports.audio;
     app->recoveryTimer = ports.recoveryTimer;

@@ -24,6 +24,9 @@ struct Ports {
     BackgroundWriter* recoveryWriter = nullptr;  // none: the recovery file is written in place
 };
 
+// The main window's form with the pages of what stands beside it.
+Form programMainForm();
+
 // The whole program over its ports: the form's handlers wired to their controls, and the
 // subsystems beside the form made and listening to the session. The one place the program
 // is put together; the ports must outlive it.

@@ -122,6 +122,7 @@ void addRecordPage(FormBuilder& form, const char* tabs)
         box.text = "0"_gb;
     };
 
+    form.control(tabs).items.push_back(section());
     // The charts are painted by the platform into this area. Places count from the tab
     // control's top-left corner, tab strip included, as on every page.
     form.addOnPage(ControlKind::Label, "记录图表", tabs, kRecordPage, 6, 28, 572, 200);
@@ -313,7 +314,19 @@ void wireWritingRecord(App& app)
     view.on("专注模式按钮", EventKind::Clicked, [&app](Event&) { toggleFocusMode(app); });
     view.on("导出记录按钮", EventKind::Clicked, [&app](Event&) { exportRecordCsv(app); });
     app.events.textChanged.add([&app] { noteEditorLength(app, app.view.text("编辑框1").size()); });
-    app.events.saved.add([&app](const std::filesystem::path&, std::string_view bytes) { noteDocumentSaved(app, bytes.size()); });
+    app.events.saved.add(
+        [&app](const std::filesystem::path&, std::string_view bytes) { noteDocumentSaved(app, bytes.size()); });
+    app.events.editorKey.add([&app](Event& event) {
+        switch (event.key) {
+        case keys::F9: toggleRecordPage(app); break;
+        case keys::F11: toggleFocusMode(app); break;
+        case keys::Escape:
+            if (!leaveFocusMode(app)) return;
+            break;
+        default: return;
+        }
+        event.handled = true;
+    });
 }
 
 } // namespace penlark

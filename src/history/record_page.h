@@ -8,11 +8,11 @@ struct App;
 struct Event;
 class FormBuilder;
 
-// The record's place in the settings panel: the last page of its tab control.
+// The record's place in the settings panel: the first page after the form's own.
 constexpr int kRecordPage = 7;
 
-// Adds the page "写作记录" and the record's one-second timer to the main window's form, and
-// today's progress to the toolbar row, right of the settings picture.
+// Adds the page "写作记录" (its tab and controls) and the record's one-second timer to the
+// main window's form, and today's progress to the toolbar row, right of the settings picture.
 void addRecordPage(FormBuilder& form, const char* tabControl);
 
 // Today's characters against the goal, in the toolbar row where the window has room for it;

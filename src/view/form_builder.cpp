@@ -1,5 +1,7 @@
 #include "view/form_builder.h"
 
+#include <stdexcept>
+
 namespace penlark {
 
 namespace {
@@ -44,6 +46,14 @@ Control& FormBuilder::addComponent(ControlKind kind, std::string name)
     if (kind == ControlKind::Label || kind == ControlKind::GroupBox) control.border = false;
     form_.controls.push_back(std::move(control));
     return form_.controls.back();
+}
+
+Control& FormBuilder::control(std::string_view name)
+{
+    for (Control& control : form_.controls) {
+        if (control.name == name) return control;
+    }
+    throw std::out_of_range("no control " + std::string(name) + " in the form");
 }
 
 } // namespace penlark

@@ -3,6 +3,7 @@
 #include "view/control.h"
 
 #include <string>
+#include <string_view>
 
 namespace penlark {
 
@@ -15,6 +16,8 @@ public:
     Control& addOnPage(ControlKind kind, std::string name, std::string tabControl, int page, int left, int top,
                        int width, int height);
     Control& addComponent(ControlKind kind, std::string name);
+    // A control added before, to change what it holds (a tab control's pages, say).
+    Control& control(std::string_view name);
     Form build() { return std::move(form_); }
 
 private:

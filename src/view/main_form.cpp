@@ -1,6 +1,5 @@
 #include "view/main_form.h"
 
-#include "history/record_page.h"
 #include "view/content.h"
 #include "view/form_builder.h"
 #include "view/layout.h"
@@ -214,18 +213,17 @@ void generatorPages(FormBuilder& form)
         .wordWrap = true;
 }
 
-void settingsPanel(FormBuilder& form)
+void settingsPanel(FormBuilder& form, const PanelPages& pages)
 {
     Control& panel = groupBox(form, "关于", "", -1, 272, 152, 592, 368, "关于Penlark"_gb);
     panel.visible = false;
     Control& tabs = form.add(ControlKind::TabControl, "高级选择夹1", "关于", 3, 0, 584, 336);
-    tabs.items = {"功能设置"_gb, "字数统计"_gb, "扩展应用"_gb, "许可协议"_gb, "任务列表"_gb, "随机取名"_gb, "随机地名"_gb,
-                  "写作记录"_gb};
+    tabs.items = {"功能设置"_gb, "字数统计"_gb, "扩展应用"_gb, "许可协议"_gb, "任务列表"_gb, "随机取名"_gb, "随机地名"_gb};
     tabs.selectedIndex = 0;
     settingsPage(form);
     countAndLauncherPages(form);
     generatorPages(form);
-    addRecordPage(form, "高级选择夹1");
+    for (const auto& addPage : pages) addPage(form, "高级选择夹1");
     flatButton(form, "联系作者按钮", "关于", -1, 279, 340, 97, 24, "联系开发者QQ"_gb);
     flatButton(form, "官方博客按钮", "关于", -1, 380, 340, 97, 24, "官方博客"_gb);
     flatButton(form, "保存设置", "关于", -1, 483, 340, 97, 24, "确定"_gb);
@@ -288,7 +286,7 @@ void applyToolbarTooltips(Form& form)
 
 } // namespace
 
-Form mainWindowForm()
+Form mainWindowForm(const PanelPages& pages)
 {
     FormBuilder builder;
     Control& window = builder.window("MainWindow", "Penlark5—你的原创写作助手 v5.5 2015-九月版"_gb, 1119, 838);
@@ -299,7 +297,7 @@ Form mainWindowForm()
     window.minHeight = kMinimumWindowHeight;
     toolbarAndEditor(builder);
     wavPlayerPanel(builder);
-    settingsPanel(builder);
+    settingsPanel(builder, pages);
     statusAndStores(builder);
     Form form = builder.build();
     applyFlatButtonColours(form);

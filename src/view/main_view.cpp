@@ -1,9 +1,9 @@
 #include "view/main_view.h"
 
-#include "view/main_form.h"
+#include <utility>
 
 namespace penlark {
 
-MainView::MainView() : View(mainWindowForm()) {}
+MainView::MainView(Form form) : View(std::move(form)) {}
 
 } // namespace penlark

@@ -3,7 +3,6 @@
 #include "aids/find_window.h"
 #include "aids/replace_window.h"
 #include "app/app.h"
-#include "history/record_page.h"
 #include "view/settings_panel.h"
 #include "writing/diary_mode.h"
 #include "writing/writing_session.h"
@@ -105,12 +104,7 @@ void onEditorKey(App& app, Event& event)
     case keys::F5: insertDateTime(app); break;
     case keys::F2: toggleLargeFont(app); break;
     case keys::F12: abandonSession(app); break;
-    case keys::F9: toggleRecordPage(app); break;
-    case keys::F11: toggleFocusMode(app); break;
-    case keys::Escape:
-        if (!leaveFocusMode(app)) return;
-        break;
-    default: return;
+    default: app.events.editorKey.notify(event); return;
     }
     event.handled = true;
 }

@@ -1,3 +1,4 @@
+#include "app/assembly.h"
 #include "view/content.h"
 #include "view/main_form.h"
 #include "view/main_view.h"
@@ -132,7 +133,7 @@ const Component kComponents[] = {{"时钟1", K::Timer},
 
 class MainForm : public ::testing::Test {
 protected:
-    MainView view;
+    MainView view{programMainForm()};
 };
 
 TEST_F(MainForm, holdsExactlyTheControlsOfTheMainWindow)

@@ -1,5 +1,7 @@
 #include "view/main_view.h"
 
+#include "app/assembly.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -156,7 +158,7 @@ class SelectedIndex : public ::testing::TestWithParam<IndexCase> {};
 
 TEST_P(SelectedIndex, isClampedToTheItems)
 {
-    MainView view;
+    MainView view{programMainForm()};
     view.setSelectedIndex(GetParam().control, GetParam().written);
     EXPECT_EQ(view.selectedIndex(GetParam().control), GetParam().selected);
 }
