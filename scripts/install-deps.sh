@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-multimedia-dev qt6-svg-dev libqt6svg6 qt6-image-formats-plugins
-  libicu-dev libpcre2-dev libsndfile1-dev libsqlite3-dev
+  libicu-dev libpcre2-dev libsndfile1-dev libsqlite3-dev libzip-dev libxml2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-microhei qt6-translations-l10n
 )
@@ -13,6 +13,8 @@ if [ "${1:-}" = "--tests" ]; then
   packages+=(xvfb xauth pulseaudio pulseaudio-utils sox clang-14 libclang-rt-14-dev python3)
   # The package check: building the .deb and trying it out.
   packages+=(dpkg-dev file desktop-file-utils appstream xdotool)
+  # Exported books read back by the tools a publisher or a reader would use.
+  packages+=(epubcheck pandoc python3-docx)
 fi
 if [ "${1:-}" = "--screenshots" ]; then
   packages+=(xvfb xauth xdotool imagemagick wkhtmltopdf python3)
