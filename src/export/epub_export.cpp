@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
 
 namespace penlark {
 
@@ -20,9 +19,9 @@ const char* kStyleSheet =
 
 std::string chapterFileName(std::size_t index)
 {
-    char name[32];
-    std::snprintf(name, sizeof name, "chapter-%04zu.xhtml", index + 1);
-    return name;
+    std::string number = std::to_string(index + 1);
+    if (number.size() < 4) number.insert(0, 4 - number.size(), '0');
+    return "chapter-" + number + ".xhtml";
 }
 
 std::string containerXml()

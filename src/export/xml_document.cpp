@@ -31,6 +31,8 @@ XmlDocument::XmlDocument() : writer_(std::make_unique<Writer>())
 {
     writer_->buffer = xmlBufferCreate();
     if (!writer_->buffer) throw std::bad_alloc();
+    // Grown by doubling: a whole book's document is megabytes, written a paragraph at a time.
+    xmlBufferSetAllocationScheme(writer_->buffer, XML_BUFFER_ALLOC_DOUBLEIT);
     writer_->writer = xmlNewTextWriterMemory(writer_->buffer, 0);
     if (!writer_->writer) throw std::bad_alloc();
     check(xmlTextWriterStartDocument(writer_->writer, "1.0", "UTF-8", nullptr));
