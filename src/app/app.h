@@ -47,6 +47,7 @@ struct App {
     std::unique_ptr<View> findWindow;
     std::unique_ptr<View> replaceWindow;
     std::unique_ptr<View> cloakWindow;
+    std::unique_ptr<View> exportWindow;
 };
 
 } // namespace penlark

@@ -61,6 +61,7 @@ void wireMainWindow(App& app)
     // Beside the form: listeners, in the order they hear each event.
     wireWritingRecord(app);
     wireRecovery(app);
+    wireExport(app);
 }
 
 } // namespace

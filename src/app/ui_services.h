@@ -3,6 +3,7 @@
 #include "text/gb_text.h"
 #include "view/control.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -62,6 +63,9 @@ public:
     virtual void showWindow(View& window) = 0;
     // Hides a small window; `destroy` also drops its widgets.
     virtual void hideWindow(View& window, bool destroy) = 0;
+    // How far a long task has come: `done` of `total` steps, with a line saying what it is.
+    // Shown only once the task outlasts a moment; `done == total` ends it.
+    virtual void showProgress(const GbText& /*label*/, std::size_t /*done*/, std::size_t /*total*/) {}
 };
 
 } // namespace penlark

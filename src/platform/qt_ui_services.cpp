@@ -5,6 +5,7 @@
 #include "view/view.h"
 
 #include <QApplication>
+#include <QProgressDialog>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -232,6 +233,26 @@ void QtUiServices::hideWindow(View& window, bool destroy)
     if (binding->busy()) {
         binding.release()->deleteLater();
     }
+}
+
+void QtUiServices::showProgress(const GbText& label, std::size_t done, std::size_t total)
+{
+    if (done >= total || total == 0) {
+        if (progress_) progress_->deleteLater();
+        progress_ = nullptr;
+        return;
+    }
+    if (!progress_) {
+        progress_ = new QProgressDialog(toQString(label), QString(), 0, 1000, mainWindow_);
+        progress_->setWindowTitle(QStringLiteral("Penlark"));
+        progress_->setWindowModality(Qt::WindowModal);
+        // Only a task that outlasts a moment shows a bar.
+        progress_->setMinimumDuration(400);
+        progress_->setAutoClose(false);
+        progress_->setAutoReset(false);
+    }
+    // A window-modal bar repaints (and takes no input meanwhile) when its value changes.
+    progress_->setValue(static_cast<int>(done * 1000 / total));
 }
 
 FormBinding* QtUiServices::bindingOf(const View& window) const

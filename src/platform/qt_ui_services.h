@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 
+class QProgressDialog;
 class QSystemTrayIcon;
 
 namespace penlark {
@@ -40,6 +41,7 @@ public:
     GbText currentUserName() override;
     void showWindow(View& window) override;
     void hideWindow(View& window, bool destroy) override;
+    void showProgress(const GbText& label, std::size_t done, std::size_t total) override;
 
     FormBinding* bindingOf(const View& window) const;
     QSystemTrayIcon* trayIcon() const { return tray_; }
@@ -49,6 +51,7 @@ private:
     View* mainView_ = nullptr;
     QSystemTrayIcon* tray_ = nullptr;
     std::map<const View*, std::unique_ptr<FormBinding>> windows_;
+    QPointer<QProgressDialog> progress_;
 };
 
 } // namespace penlark

@@ -61,6 +61,7 @@ namespace keys {
 constexpr int Enter = 13;
 constexpr int Escape = 27;
 constexpr int A = 65;
+constexpr int E = 69;
 constexpr int F = 70;
 constexpr int H = 72;
 constexpr int F1 = 112;
