@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -165,6 +166,26 @@ private slots:
         });
         real.messageBox("请稍候"_gb, mb::Ok, "Penlark"_gb);
         QVERIFY2(ticks >= 3, qPrintable(QString::number(ticks)));
+    }
+
+    void progressShowsOnlyForATaskThatOutlastsAMomentAndEndsWithIt()
+    {
+        GuiApp gui;
+        gui.start();
+        QtUiServices real;
+        real.setMainWindow(gui.binding->window(), &gui.view());
+        auto bars = [] {
+            int shown = 0;
+            for (QWidget* w : QApplication::topLevelWidgets()) shown += qobject_cast<QProgressDialog*>(w) && w->isVisible();
+            return shown;
+        };
+        real.showProgress("正在导出……"_gb, 1, 10);
+        QCOMPARE(bars(), 0);
+        QTest::qWait(500);
+        real.showProgress("正在导出……"_gb, 5, 10);
+        QCOMPARE(bars(), 1);
+        real.showProgress("正在导出……"_gb, 10, 10);
+        QTRY_COMPARE(bars(), 0);
     }
 
     void withoutNotificationAreaTheProgramRunsWithoutIcon()
