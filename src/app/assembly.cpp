@@ -5,6 +5,7 @@
 #include "audio/sound_recorder.h"
 #include "audio/wav_player.h"
 #include "cloak/cloak_window.h"
+#include "export/export_window.h"
 #include "history/record_page.h"
 #include "history/writing_record.h"
 #include "look/colours.h"
