@@ -17,6 +17,7 @@ App::~App()
     for (std::unique_ptr<View>* window : {&findWindow, &replaceWindow, &cloakWindow, &exportWindow}) {
         if (*window) ui.hideWindow(**window, true);
     }
+    settings.setWriteListener(nullptr);  // it reports through this App
 }
 
 } // namespace penlark

@@ -17,6 +17,7 @@ namespace penlark {
 
 class AudioServices;
 class BackgroundWriter;
+class FileWatcher;
 class WritingRecord;
 
 // Everything a handler works on: the shared record, the main window, the small windows
@@ -40,6 +41,7 @@ struct App {
     WritingRecord* record = nullptr;  // absent where no record of days is kept
     OneShotTimer* recoveryTimer = nullptr;  // absent: the recovery file is written only at closing
     BackgroundWriter* recoveryWriter = nullptr;  // absent: the recovery file is written in place
+    FileWatcher* documentWatcher = nullptr;  // absent: a change on disk is found at saving only
     RandomInRange randomInRange;     // the program-wide draw, state 1 at start
     CounterRandom counterRandom;     // the name generators' tick-counter draw
     std::unique_ptr<WritingRecord> ownedRecord;  // the record the assembly made, if any

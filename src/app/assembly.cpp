@@ -1,6 +1,7 @@
 #include "app/assembly.h"
 
 #include "aids/name_generator.h"
+#include "app/settings_failure_notice.h"
 #include "app/startup.h"
 #include "audio/sound_recorder.h"
 #include "audio/wav_player.h"
@@ -32,6 +33,8 @@ void wireMainWindow(App& app)
 {
     MainView& view = app.view;
     auto run = [&app](void (*handler)(App&)) { return [&app, handler](Event&) { handler(app); }; };
+
+    reportSettingsWriteFailures(app);
 
     view.on("MainWindow", EventKind::Created, [&app](Event&) {
         onMainWindowCreated(app);
@@ -76,6 +79,7 @@ std::unique_ptr<App> assembleProgram(const Ports& ports)
     app->audio = ports.audio;
     app->recoveryTimer = ports.recoveryTimer;
     app->recoveryWriter = ports.recoveryWriter;
+    app->documentWatcher = ports.documentWatcher;
     if (ports.days != nullptr) {
         app->ownedRecord = std::make_unique<WritingRecord>(*ports.days, ports.clock);
         app->record = app->ownedRecord.get();

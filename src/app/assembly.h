@@ -22,6 +22,7 @@ struct Ports {
     DayStore* days = nullptr;  // where the record of days is kept; none: no record
     OneShotTimer* recoveryTimer = nullptr;  // none: the recovery file is written only at closing
     BackgroundWriter* recoveryWriter = nullptr;  // none: the recovery file is written in place
+    FileWatcher* documentWatcher = nullptr;  // none: a change on disk is found at saving only
 };
 
 // The main window's form with the pages of what stands beside it.

@@ -50,8 +50,13 @@ FileFacts inspectPath(const std::filesystem::path& path)
     // stat follows links and never opens the file, so a pipe or a device cannot block here.
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0) return {};
-    if (!S_ISREG(status.st_mode)) return {FileKind::NotRegular, 0};
-    return {FileKind::Regular, static_cast<std::uintmax_t>(status.st_size)};
+    FileFacts facts{FileKind::NotRegular, 0, static_cast<std::uintmax_t>(status.st_dev),
+                    static_cast<std::uintmax_t>(status.st_ino),
+                    std::int64_t{status.st_mtim.tv_sec} * 1'000'000'000 + status.st_mtim.tv_nsec};
+    if (!S_ISREG(status.st_mode)) return facts;
+    facts.kind = FileKind::Regular;
+    facts.size = static_cast<std::uintmax_t>(status.st_size);
+    return facts;
 }
 
 bool isOurTemporaryName(const std::string& name)

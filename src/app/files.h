@@ -19,6 +19,11 @@ enum class FileKind { Missing, Regular, NotRegular };
 struct FileFacts {
     FileKind kind = FileKind::Missing;
     std::uintmax_t size = 0;  // bytes, for a regular file
+    // Which file it is and when it last changed: another file renamed over the path has
+    // another identity, a file rewritten in place another time.
+    std::uintmax_t device = 0;
+    std::uintmax_t inode = 0;
+    std::int64_t modifiedNs = 0;
 };
 FileFacts inspectPath(const std::filesystem::path& path);
 

@@ -2,9 +2,16 @@
 
 #include "app/files.h"
 #include "text/gb_codec.h"
+#include "text/utf8.h"
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -37,14 +44,19 @@ bool sameName(std::string_view a, std::string_view b)
 }
 
 // The file as lines without their line ends. A hand-edited file saved as UTF-8 with a
-// byte-order mark is read as UTF-8 and kept in code page 936 from then on.
+// byte-order mark is read as UTF-8 and kept in code page 936 from then on; the mark alone
+// does not decide it: another editor may have put one before a code page 936 body, and
+// that body read as UTF-8 would lose every Chinese key and value.
 std::vector<std::string> readLines(const std::filesystem::path& path, bool& exists)
 {
     std::vector<std::string> lines;
     std::optional<std::string> bytes = readWholeFile(path);
     exists = bytes.has_value();
     if (!bytes) return lines;
-    if (bytes->starts_with("\xEF\xBB\xBF")) *bytes = encodeGbFromUtf8(std::string_view(*bytes).substr(3));
+    if (bytes->starts_with("\xEF\xBB\xBF")) {
+        const std::string_view body = std::string_view(*bytes).substr(3);
+        *bytes = isValidUtf8(body) ? encodeGbFromUtf8(body) : std::string(body);
+    }
     std::size_t start = 0;
     while (start < bytes->size()) {
         std::size_t end = bytes->find('\n', start);
@@ -126,6 +138,33 @@ std::string singleLine(const GbText& text)
     return line;
 }
 
+// An exclusive lock on the folder of a settings file while one write reads and replaces it.
+// The file itself cannot carry the lock: each write puts a new file in its place. Another
+// copy holds it for a moment only; past a second something else holds it, and the write
+// goes ahead rather than wait for ever.
+class FolderLock {
+public:
+    explicit FolderLock(const std::filesystem::path& folder)
+        : fd_(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        if (fd_ < 0) return;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return;
+            if (errno != EWOULDBLOCK && errno != EINTR) return;
+            ::usleep(10'000);
+        }
+    }
+    ~FolderLock()
+    {
+        if (fd_ >= 0) ::close(fd_);  // closing lets the lock go
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+    int fd_;
+};
+
 } // namespace
 
 struct SettingsStore::ParsedFiles {
@@ -204,19 +243,60 @@ std::int32_t SettingsStore::readNumber(SettingsLocation location, const GbText& 
     return intFromText(readValue(location, section, key));
 }
 
-void SettingsStore::writeValue(SettingsLocation location, const GbText& section, const GbText& key,
+bool SettingsStore::writeValue(SettingsLocation location, const GbText& section, const GbText& key,
                                const GbText& value)
 {
     const std::filesystem::path path = pathOf(location);
-    if (exists(location) && attributes(location).readOnly) return;
+    std::optional<std::string> failure;
+    {
+        const FolderLock lock(path.parent_path());
+        failure = writeLocked(path, section, key, value);
+    }
+    tell(path, failure);
+    return !failure;
+}
+
+std::optional<std::int32_t> SettingsStore::addToNumber(SettingsLocation location, const GbText& section,
+                                                       const GbText& key, std::int64_t change)
+{
+    const std::filesystem::path path = pathOf(location);
+    std::int64_t sum = 0;
+    std::optional<std::string> failure;
+    {
+        const FolderLock lock(path.parent_path());
+        bool exists = false;
+        const std::vector<std::string>& lines = linesOf(path, exists);
+        const Position position = locate(lines, section.bytes(), key.bytes());
+        const std::int64_t stored =
+            position.key < 0
+                ? 0
+                : intFromText(GbText::fromBytes(std::string(keyLine(lines[static_cast<std::size_t>(position.key)])->value)));
+        sum = std::clamp<std::int64_t>(stored + change, std::numeric_limits<std::int32_t>::min(),
+                                       std::numeric_limits<std::int32_t>::max());
+        failure = writeLocked(path, section, key, textFromInt(sum));
+    }
+    tell(path, failure);
+    if (failure) return std::nullopt;
+    return static_cast<std::int32_t>(sum);
+}
+
+std::optional<std::string> SettingsStore::writeLocked(const std::filesystem::path& path, const GbText& section,
+                                                      const GbText& key, const GbText& value)
+{
+    // The mark another copy left when it closed (or this one, before a restart) would turn
+    // every later write away; start-up clears it too.
+    struct stat status {};
+    if (::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && (status.st_mode & 0222) == 0)
+        ::chmod(path.c_str(), (status.st_mode & 07777) | S_IWUSR);
 
     // A file that is there but cannot be read is left alone: rewriting it from nothing would
     // lose every other setting and the balance.
     bool readable = false;
     std::vector<std::string> lines = linesOf(path, readable);
     std::error_code error;
-    if (!readable && std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found)
-        return;
+    const auto type = std::filesystem::symlink_status(path, error).type();
+    if (!readable && type == std::filesystem::file_type::directory) return "同名文件夹已经存在：" + path.string();
+    if (!readable && type != std::filesystem::file_type::not_found) return "文件无法读取：" + path.string();
     const std::string keyName = singleLine(key);
     const std::string entry = keyName + "=" + singleLine(value);
     const Position position = locate(lines, section.bytes(), keyName);
@@ -232,7 +312,14 @@ void SettingsStore::writeValue(SettingsLocation location, const GbText& section,
 
     std::string bytes;
     for (const std::string& line : lines) bytes += line + "\r\n";
-    writeWholeFileAtomically(path, bytes);
+    return writeWholeFileAtomically(path, bytes);
+}
+
+void SettingsStore::tell(const std::filesystem::path& path, const std::optional<std::string>& failure)
+{
+    const bool cleared = !failure && lastWriteFailed_;
+    lastWriteFailed_ = failure.has_value();
+    if (writeListener_ && (failure || cleared)) writeListener_(path, failure);
 }
 
 void SettingsStore::setAttributes(SettingsLocation location, FileAttributes attributes)

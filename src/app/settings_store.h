@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,9 +25,10 @@ struct FileAttributes {
 
 // The INI file "setting.ini", read and written at the moment a value is needed; nothing is
 // cached, so two reads see whatever was written in between. Values are code page 936 text.
-// Failures are silent: a missing file, section or key reads as empty text, a failed write is
-// lost. Writes replace the file atomically, so a crash or a full disk never leaves it
-// truncated.
+// A missing file, section or key reads as empty text. Writes replace the file atomically, so
+// a crash or a full disk never leaves it truncated, and hold a lock on its folder while they
+// read and replace it, so two running copies never write over each other's changes. A failed
+// write is handed to the failure listener, if one is set.
 class SettingsStore {
 public:
     explicit SettingsStore(std::filesystem::path programDirectory);
@@ -34,13 +37,24 @@ public:
     // readValue followed by the text-to-integer rule; absent or malformed gives 0.
     std::int32_t readNumber(SettingsLocation location, const GbText& section, const GbText& key) const;
     // Replaces an existing key in place, appends a new key at the end of its section, a new
-    // section at the end of the file, and creates a missing file. A read-only file is left
-    // as it is.
-    void writeValue(SettingsLocation location, const GbText& section, const GbText& key, const GbText& value);
-    void writeNumber(SettingsLocation location, const GbText& section, const GbText& key, std::int64_t value)
+    // section at the end of the file, and creates a missing file. The read-only mark another
+    // copy left at its exit is cleared first, as start-up clears it. Returns whether the value
+    // is on disk.
+    bool writeValue(SettingsLocation location, const GbText& section, const GbText& key, const GbText& value);
+    bool writeNumber(SettingsLocation location, const GbText& section, const GbText& key, std::int64_t value)
     {
-        writeValue(location, section, key, textFromInt(value));
+        return writeValue(location, section, key, textFromInt(value));
     }
+    // Adds `change` to the number stored under the key, read again at the moment of writing,
+    // so what another running copy wrote in between still counts. The sum stays within the
+    // signed 32-bit range. Returns the new number, or nothing when it could not be written.
+    std::optional<std::int32_t> addToNumber(SettingsLocation location, const GbText& section, const GbText& key,
+                                            std::int64_t change);
+
+    // Told of every write that fails (with the reason, in Chinese) and of the first that
+    // succeeds after a failure (with nothing).
+    using WriteListener = std::function<void(const std::filesystem::path& path, const std::optional<std::string>& failure)>;
+    void setWriteListener(WriteListener listener) { writeListener_ = std::move(listener); }
     // Read-only maps to the write-permission bits.
     void setAttributes(SettingsLocation location, FileAttributes attributes);
     FileAttributes attributes(SettingsLocation location) const;
@@ -59,8 +73,15 @@ private:
     // last (another inode, size or modification time), so every read still sees every write.
     const std::vector<std::string>& linesOf(const std::filesystem::path& path, bool& exists) const;
 
+    // The write itself, under the folder's lock; the reason when it failed.
+    std::optional<std::string> writeLocked(const std::filesystem::path& path, const GbText& section,
+                                           const GbText& key, const GbText& value);
+    void tell(const std::filesystem::path& path, const std::optional<std::string>& failure);
+
     std::filesystem::path programDirectory_;
     mutable std::unique_ptr<ParsedFiles> parsed_;
+    WriteListener writeListener_;
+    bool lastWriteFailed_ = false;
 };
 
 } // namespace penlark

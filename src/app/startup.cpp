@@ -48,6 +48,7 @@ void onMainWindowCreated(App& app)
     settings.setAttributes(kProgram, {.readOnly = false, .hidden = true, .system = true});
 
     app.state.pointsBalance = settings.readNumber(kWorking, "运行情况"_gb, "运行"_gb);
+    app.state.pointsSaved = app.state.pointsBalance;
     view.setText("积分显示", "当前积分： "_gb + textFromInt(app.state.pointsBalance));
 
     view.setSelectedColor("颜色", settings.readNumber(kProgram, "文本设置"_gb, "背景颜色"_gb));

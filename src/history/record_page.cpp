@@ -87,7 +87,9 @@ void noteGoalReached(App& app, WritingRecord& record)
     app.settings.writeValue(kProgram, section(), "目标达成日"_gb, GbText::fromBytes(isoDate(today)));
     const GbText line = "今日目标达成：已写"_gb + chineseCount(written) + "字，目标"_gb + chineseCount(goal) +
                         "字"_gb;
-    app.view.setStatusPart("状态条1", 2, line);
+    // In a diary the panel says "日记模式" for the whole diary; the news goes beside it.
+    const bool diary = !app.view.enabled("颜色");
+    app.view.setStatusPart("状态条1", 2, diary ? "日记模式　"_gb + line : line);
     if (record.display != nullptr) record.display->quietNotice(line);
 }
 

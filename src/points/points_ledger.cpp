@@ -59,9 +59,16 @@ std::int32_t addPoints(std::int32_t balance, int points)
                                                           : static_cast<std::int32_t>(sum);
 }
 
+// Another running copy may have paid points into the file since this one read it: what this
+// copy earned is added to the file's balance, and the sum becomes this copy's balance. A
+// failed write keeps the points in memory, to be added at the next write.
 void saveBalance(App& app)
 {
-    app.settings.writeNumber(kWorking, "运行情况"_gb, "运行"_gb, app.state.pointsBalance);
+    const std::int64_t earned = std::int64_t{app.state.pointsBalance} - app.state.pointsSaved;
+    const std::optional<std::int32_t> total = app.settings.addToNumber(kWorking, "运行情况"_gb, "运行"_gb, earned);
+    if (!total) return;
+    app.state.pointsBalance = app.state.pointsSaved = *total;
+    app.view.setText("积分显示", balanceLabel(*total));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/background_writer.h"
+#include "conflict/disk_conflict.h"
 #include "writing/document_opening.h"
 #include "writing/writing_session.h"
 
@@ -105,6 +106,8 @@ void restoreSession(App& app, RecoveryRecord record)
     view.setText("编辑框1", std::move(record.text));
     view.setAlignment("编辑框1", 0);
     view.setSelStart("编辑框1", static_cast<int>(view.text("编辑框1").size()));
+    // What the crashed session read is gone with it: changes on disk count from now.
+    if (!app.state.documentPath.empty()) rememberDocumentOnDisk(app, snapshotNow(app, app.state.documentPath));
 }
 
 // The text goes beside the recovery file as a plain document the program opens; the

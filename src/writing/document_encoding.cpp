@@ -2,6 +2,8 @@
 
 #include "text/gb_codec.h"
 
+#include <unicode/uchar.h>
+
 #include <optional>
 
 namespace penlark {
@@ -83,6 +85,19 @@ std::optional<DecodedDocument> asUtf16(std::string_view body, bool littleEndian,
     return DecodedDocument{std::move(text), encoding, lineFeeds};
 }
 
+// Whether a GB18030 four-byte sequence beyond the basic plane names an assigned character
+// that is not for private use.
+bool isTypableBeyondBasicPlane(std::string_view four)
+{
+    auto byte = [&](std::size_t k) { return static_cast<int>(static_cast<unsigned char>(four[k])); };
+    if (byte(2) < 0x81 || byte(2) > 0xFE || byte(3) < 0x30 || byte(3) > 0x39) return false;
+    const UChar32 point =
+        0x10000 + (byte(0) - 0x90) * 12600 + (byte(1) - 0x30) * 1260 + (byte(2) - 0x81) * 10 + (byte(3) - 0x30);
+    if (point > 0x10FFFF) return false;
+    const auto type = static_cast<UCharCategory>(u_charType(point));
+    return type != U_UNASSIGNED && type != U_PRIVATE_USE_CHAR;
+}
+
 // How far a text strays from what Chinese writers type, summed over its characters, read from
 // its code page 936 / GB18030 bytes: 0 for ASCII, the 3755 common characters of GB2312's
 // first level and everyday punctuation; a little for the second level and the symbol rows;
@@ -107,8 +122,9 @@ std::size_t unusualness(std::string_view bytes)
         const auto trail = static_cast<unsigned char>(bytes[i + 1]);
         if (trail >= 0x30 && trail <= 0x39 && i + 3 < n) {
             // A four-byte sequence: a character the code page lacks. Beyond the basic plane
-            // (emoji, rare characters) a writer may well have typed it; in it, hardly.
-            total += lead >= 0x90 ? 2 : 10;
+            // (emoji, rare characters) a writer may well have typed it; in it, hardly. A code
+            // point no character is assigned to, or a private one, no one typed.
+            total += lead >= 0x90 && isTypableBeyondBasicPlane(bytes.substr(i, 4)) ? 2 : 10;
             i += 4;
             continue;
         }
@@ -134,6 +150,20 @@ std::size_t unusualness(std::string_view bytes)
     return total;
 }
 
+// What the UTF-8 reading's ASCII letters and symbols glued to a character outside ASCII add
+// to its unusualness: in Chinese prose a Latin letter right after a character is itself
+// unusual, and it is just what a code page character whose second byte is ASCII (淇則, 寤嘆)
+// leaves when the byte before was read as the end of a UTF-8 character (俄t, 廇@).
+std::size_t gluedLetters(std::string_view utf8)
+{
+    std::size_t total = 0;
+    for (std::size_t i = 1; i < utf8.size(); ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (c >= 0x40 && c <= 0x7E && static_cast<unsigned char>(utf8[i - 1]) >= 0x80) total += 4;
+    }
+    return total;
+}
+
 std::optional<DecodedDocument> asUtf8(std::string_view body, DocumentEncoding encoding)
 {
     if (body.find('\0') != std::string_view::npos || !isValidUtf8(body)) return std::nullopt;
@@ -143,44 +173,6 @@ std::optional<DecodedDocument> asUtf8(std::string_view body, DocumentEncoding en
 }
 
 } // namespace
-
-bool isValidUtf8(std::string_view bytes)
-{
-    std::size_t i = 0;
-    const std::size_t n = bytes.size();
-    while (i < n) {
-        const auto c = static_cast<unsigned char>(bytes[i]);
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t length = 0;
-        unsigned char low = 0x80;
-        unsigned char high = 0xBF;
-        if (c >= 0xC2 && c <= 0xDF) {
-            length = 2;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            length = 3;
-            if (c == 0xE0) low = 0xA0;   // no overlong forms
-            if (c == 0xED) high = 0x9F;  // no surrogates
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            length = 4;
-            if (c == 0xF0) low = 0x90;
-            if (c == 0xF4) high = 0x8F;  // nothing above U+10FFFF
-        } else {
-            return false;
-        }
-        if (i + length > n) return false;
-        const auto second = static_cast<unsigned char>(bytes[i + 1]);
-        if (second < low || second > high) return false;
-        for (std::size_t k = 2; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(bytes[i + k]);
-            if (next < 0x80 || next > 0xBF) return false;
-        }
-        i += length;
-    }
-    return true;
-}
 
 DecodedDocument decodeDocument(std::string_view bytes)
 {
@@ -205,7 +197,7 @@ DecodedDocument decodeDocument(std::string_view bytes)
     // (a title, a one-line note) are often valid UTF-8 by chance; a tie goes to the code page.
     if (hasNonAscii(bytes)) {
         decoded = asUtf8(bytes, DocumentEncoding::Utf8);
-        if (decoded && (!wholeCodePage || unusualness(decoded->text.bytes()) < unusualness(text))) {
+        if (decoded && (!wholeCodePage || unusualness(decoded->text.bytes()) + gluedLetters(bytes) < unusualness(text))) {
             return std::move(*decoded);
         }
     }

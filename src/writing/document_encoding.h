@@ -2,6 +2,7 @@
 
 #include "app/app_state.h"
 #include "text/gb_text.h"
+#include "text/utf8.h"
 
 #include <string>
 #include <string_view>
@@ -34,8 +35,5 @@ std::string encodeDocument(const GbText& text, DocumentEncoding encoding, bool l
 // LF or CR must not have the breaks the writer never touched rewritten. Only line breaks
 // differ from `edited`; new ones stay CR LF.
 GbText keepLineBreaks(const GbText& original, const GbText& edited);
-
-// Strict UTF-8: shortest forms only, no surrogates, nothing above U+10FFFF.
-bool isValidUtf8(std::string_view bytes);
 
 } // namespace penlark

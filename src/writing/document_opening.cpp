@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "app/day_stamp.h"
 #include "audio/wav_player.h"
+#include "conflict/disk_conflict.h"
 #include "writing/document_encoding.h"
 #include "writing/writing_session.h"
 
@@ -16,6 +17,8 @@ const GbText& busyEditorMessage() { return "正在编辑文本呢，一心不能
 
 bool sessionInProgress(const App& app) { return !app.view.enabled("打开按钮"); }
 
+// Only a document actually loaded counts: a refused one (a folder, a pipe, a file too large)
+// earns nothing.
 void markPlkUsed(App& app)
 {
     app.settings.writeValue(SettingsLocation::ProgramDirectory, "软件设置"_gb, "plk使用"_gb, todayStamp(app.clock));
@@ -76,17 +79,20 @@ bool refuseUnopenable(App& app, const std::filesystem::path& path)
     return false;
 }
 
-void loadDocument(App& app, const std::filesystem::path& path)
+bool loadDocument(App& app, const std::filesystem::path& path)
 {
     // A pipe or a device is never opened (it could wait for ever), nor a file too large to
     // show; the writer is told and nothing changes.
-    if (refuseUnopenable(app, path)) return;
+    if (refuseUnopenable(app, path)) return false;
     // Read first, so the encoding is known before anything looks at the session. A file that
     // is there but cannot be read opens empty, and saving over it asks first.
     std::optional<std::string> bytes = app.files.readFile(path);
     DecodedDocument document = decodeDocument(bytes ? std::string_view(*bytes) : std::string_view());
     std::error_code error;
     if (!bytes && std::filesystem::exists(path, error)) document.encoding = DocumentEncoding::Unrecognised;
+    // What was read, to notice later whether another program changed the file.
+    const FileSnapshot onDisk =
+        snapshotOf(app.files.inspect(path), bytes ? std::optional<std::string_view>(*bytes) : std::nullopt);
     bytes.reset();  // the editor's copy is all that is kept
 
     app.state.documentPath = path;
@@ -102,11 +108,13 @@ void loadDocument(App& app, const std::filesystem::path& path)
         app.state.documentPath.clear();
         app.state.documentEncoding = DocumentEncoding::CodePage936;
         app.state.documentLineFeeds = false;
-        return;
+        return false;
     }
     app.view.setText("编辑框1", std::move(document.text));
     app.view.setAlignment("编辑框1", 0);
+    rememberDocumentOnDisk(app, onDisk);
     app.events.documentOpened.notify(path);
+    return true;
 }
 
 void openWithDialog(App& app)
@@ -127,8 +135,7 @@ void openWithDialog(App& app)
     if (extension == "txt") {
         loadDocument(app, *chosen);
     } else if (extension == "plk") {
-        loadDocument(app, *chosen);
-        markPlkUsed(app);
+        if (loadDocument(app, *chosen)) markPlkUsed(app);
     } else if (extension == "wav") {
         playWavFile(app, *chosen);
     }
@@ -143,8 +150,7 @@ void openDroppedFile(App& app, const std::filesystem::path& pathText)
             app.ui.messageBox(busyEditorMessage(), mb::Ok, programTitle());
             return;
         }
-        loadDocument(app, pathText);
-        if (extension == "plk") markPlkUsed(app);
+        if (loadDocument(app, pathText) && extension == "plk") markPlkUsed(app);
     } else if (extension == "wav") {
         playWavFile(app, pathText);
     } else {

@@ -35,8 +35,9 @@ GbText titleFromPath(const std::filesystem::path& path);
 bool refuseUnopenable(App& app, const std::filesystem::path& path);
 
 // Makes a text document the subject of a new session: the title from its name, the editor
-// filled with its text, its encoding remembered for saving over it.
-void loadDocument(App& app, const std::filesystem::path& path);
+// filled with its text, its encoding remembered for saving over it. Returns whether the
+// document was loaded (false when it was refused or no session could start).
+bool loadDocument(App& app, const std::filesystem::path& path);
 
 // The document's text as loadDocument shows it (empty when the file cannot be read), to tell
 // whether the editor still holds what is on disk.

@@ -1,6 +1,7 @@
 #include "writing/writing_session.h"
 
 #include "app/app.h"
+#include "conflict/disk_conflict.h"
 #include "view/settings_panel.h"
 #include "writing/diary_mode.h"
 #include "writing/document_opening.h"
@@ -17,6 +18,15 @@ namespace {
 const GbText& programTitle() { return "Penlark"_gb; }
 
 bool inDiaryMode(const App& app) { return !app.view.enabled("颜色"); }
+
+// Whether two paths name one file: the same path, or two names of one file on disk.
+bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b)
+{
+    if (a.empty() || b.empty()) return false;
+    if (a == b) return true;
+    std::error_code error;
+    return std::filesystem::equivalent(a, b, error);
+}
 
 // The form's save dialog, opened in the documents folder on the title.
 std::optional<std::filesystem::path> askSavePath(App& app)
@@ -38,6 +48,7 @@ bool writeDocument(App& app, const std::filesystem::path& path, std::string_view
     app.events.saving.notify(path);
     const std::optional<std::string> failure = app.files.writeFileAtomically(path, bytes);
     if (!failure) {
+        if (sameFile(path, app.state.documentPath)) rememberDocumentOnDisk(app, snapshotOf(app.files.inspect(path), bytes));
         app.events.saved.notify(path, bytes);
         return true;
     }
@@ -105,8 +116,21 @@ void saveSession(App& app)
         } else if (choice == answer::No) {
             target = askSavePath(app);
         }
-        if (!target || !bytes || !writeDocument(app, *target, *bytes)) return;
-        endSessionView(app, savedNotice(), "文件已经保存"_gb);
+        if (!target || !bytes) return;
+        // Another program's version of the document is never written over unasked.
+        DiskCheck check;
+        if (sameFile(*target, app.state.documentPath)) check = checkDocumentOnDisk(app, *bytes);
+        if (check.step == DiskCheck::Step::Cancel) return;
+        GbText message = "文件已经保存"_gb;
+        if (check.step == DiskCheck::Step::KeptBoth) {
+            message = "两份都保留了。您的文字保存为：\r\n"_gb + GbText::fromUtf8(check.keptAt.string()) +
+                      "\r\n原文件是其他程序改动后的版本，没有动它。"_gb;
+        } else {
+            if (!writeDocument(app, *target, *bytes)) return;
+            if (!check.keptAt.empty())
+                message += "\r\n磁盘上原来的版本另存为：\r\n"_gb + GbText::fromUtf8(check.keptAt.string());
+        }
+        endSessionView(app, savedNotice(), message);
         if (inDiaryMode(app)) leaveDiaryMode(app);
         confirmSettings(app);
         return;
@@ -132,6 +156,7 @@ void endSessionView(App& app, const GbText& closingNotice, const GbText& message
     view.setEnabled("打开按钮", true);
     view.setText("章节名称", {});
     app.state.documentPath.clear();
+    forgetDocumentOnDisk(app);
     app.state.sessionBackup.clear();
     app.events.sessionEnded.notify();
     if (!message.empty()) app.ui.messageBox(message, mb::Ok, programTitle());

@@ -4,6 +4,7 @@
 #include "writing/document_opening.h"
 
 #include <gtest/gtest.h>
+#include <unicode/uchar.h>
 
 #include <sys/stat.h>
 
@@ -388,6 +389,7 @@ TEST_F(Opening, pipesFoldersAndHugeFilesAreRefusedWithAMessage)
             EXPECT_TRUE(t.view().text("章节名称").empty());
         }
     }
+    EXPECT_EQ(t.setting("软件设置", "plk使用"), GbText()) << "a refused .plk earns no task";
 }
 
 TEST_F(Opening, zeroByteCutsTheTextShort)
@@ -442,8 +444,12 @@ TEST(DocumentEncoding, everyUnicodeCharacterSurvivesTheEditorsText)
             out += static_cast<char>(0x80 | (c & 0x3F));
         }
     };
+    // Characters: no surrogates, nothing private, and beyond the basic plane only code points
+    // a character is assigned to (the others count against a UTF-8 reading).
     for (char32_t c = 1; c <= 0x10FFFF; ++c) {
         if ((c >= 0xD800 && c <= 0xDFFF) || (c >= 0xE000 && c <= 0xF8FF)) continue;
+        const auto type = static_cast<UCharCategory>(u_charType(static_cast<UChar32>(c)));
+        if (c >= 0x10000 && (type == U_UNASSIGNED || type == U_PRIVATE_USE_CHAR)) continue;
         append(all, c);
     }
     const DecodedDocument decoded = decodeDocument(all);

@@ -79,6 +79,21 @@ TEST(EncodingDetection, utf8IsStillRecognisedOnEvidence)
     }
 }
 
+// Code page 936 texts that are also valid UTF-8, where the UTF-8 reading is a character
+// beyond the basic plane that no one types (unassigned, or for private use) or a common
+// character run into an ASCII letter that was the second byte of a code page character.
+TEST(EncodingDetection, codePageTextsWithImplausibleUtf8ReadingsStayCodePage)
+{
+    for (const char* utf8 : {"寤嘆", "淇則", "髮兒", "髮兒\r\n寤嘆"}) {
+        SCOPED_TRACE(utf8);
+        const GbText text = GbText::fromUtf8(utf8);
+        ASSERT_TRUE(isValidUtf8(text.bytes()));
+        expectReopensAsSaved(text);
+    }
+    // Beyond the basic plane, assigned characters do read as UTF-8 (U+20000, U+1F600).
+    for (const char* utf8 : {"𠀀", "😀"}) EXPECT_EQ(decodeDocument(utf8).encoding, DocumentEncoding::Utf8) << utf8;
+}
+
 // Every two-character text of the common characters, and many longer ones mixing in the
 // second level, symbols, punctuation, ASCII, line breaks and characters beyond the code page.
 TEST(EncodingDetection, everyTextTheProgramSavesReopensByteForByte)

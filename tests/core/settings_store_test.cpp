@@ -170,6 +170,8 @@ INSTANTIATE_TEST_SUITE_P(
                       HandEdited{"equalsInsideValue", kEdited, "文本设置", "公式", "a=b"},
                       HandEdited{"utf8WithByteOrderMark", "\xEF\xBB\xBF[软件设置]\r\n状态栏=隐藏\r\n", "软件设置",
                                  "状态栏", "隐藏"},
+                      HandEdited{"byteOrderMarkBeforeACodePageBody", "\xEF\xBB\xBF" + gb("[软件设置]\r\n状态栏=隐藏\r\n"),
+                                 "软件设置", "状态栏", "隐藏"},
                       HandEdited{"keyBeforeAnySection", gb("高度=5\r\n[软件设置]\r\n宽度=6\r\n"), "软件设置", "高度",
                                  ""},
                       HandEdited{"noFinalLineBreak", gb("[日记]\r\n最后一次日记=201591"), "日记", "最后一次日记",
@@ -222,6 +224,16 @@ TEST(SettingsStore, byteOrderMarkFileIsRewrittenInCodePage936)
     writeBytes(dir / "setting.ini", "\xEF\xBB\xBF[软件设置]\r\n状态栏=隐藏\r\n");
     store.writeValue(kProgram, "软件设置"_gb, "高度"_gb, "1"_gb);
     EXPECT_EQ(readBytes(dir / "setting.ini"), gb("[软件设置]\r\n状态栏=隐藏\r\n高度=1\r\n"));
+}
+
+TEST(SettingsStore, byteOrderMarkBeforeACodePageBody_keepsTheBalanceAndSettingsWhenWritten)
+{
+    TempDir dir;
+    WorkingDirectory cwd(dir.path());
+    SettingsStore store(dir.path());
+    writeBytes(dir / "setting.ini", "\xEF\xBB\xBF" + gb("[软件设置]\r\n状态栏=隐藏\r\n[运行情况]\r\n运行=500\r\n"));
+    store.writeValue(kProgram, "软件设置"_gb, "高度"_gb, "1"_gb);
+    EXPECT_EQ(readBytes(dir / "setting.ini"), gb("[软件设置]\r\n状态栏=隐藏\r\n高度=1\r\n[运行情况]\r\n运行=500\r\n"));
 }
 
 TEST(SettingsStore, everyValueTheProgramWritesReadsBackUnchanged)
@@ -284,24 +296,67 @@ protected:
     std::string contents() const { return readBytes(dir / "setting.ini"); }
 };
 
-TEST_F(SettingsStoreFailures, readOnlyFileIsReadButNotWritten)
+// The mark another copy left at its exit does not turn this copy's writes away.
+TEST_F(SettingsStoreFailures, aWriteClearsTheReadOnlyMarkAndLands)
 {
     store.setAttributes(kProgram, {.readOnly = true, .hidden = true, .system = true});
     EXPECT_TRUE(store.attributes(kProgram).readOnly);
     EXPECT_EQ(modeOf(dir / "setting.ini") & 0222, 0u);
 
-    store.writeValue(kProgram, "软件设置"_gb, "高度"_gb, "1"_gb);
-    store.writeValue(kProgram, "新的"_gb, "键"_gb, "1"_gb);
-    EXPECT_EQ(contents(), original);
-    EXPECT_EQ(store.readNumber(kProgram, "运行情况"_gb, "运行"_gb), 500);
-    EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"setting.ini"});
-
-    // Clearing the mark gives the owner write permission back.
-    store.setAttributes(kProgram, {.readOnly = false, .hidden = true, .system = true});
+    EXPECT_TRUE(store.writeValue(kProgram, "软件设置"_gb, "高度"_gb, "1"_gb));
     EXPECT_FALSE(store.attributes(kProgram).readOnly);
     EXPECT_NE(modeOf(dir / "setting.ini") & S_IWUSR, 0u);
-    store.writeValue(kProgram, "软件设置"_gb, "高度"_gb, "1"_gb);
     EXPECT_EQ(store.readNumber(kProgram, "软件设置"_gb, "高度"_gb), 1);
+    EXPECT_EQ(store.readNumber(kProgram, "运行情况"_gb, "运行"_gb), 500);
+    EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"setting.ini"});
+}
+
+// Every failure goes to the listener, and the first success after them; nothing else does.
+TEST_F(SettingsStoreFailures, failedWritesAndTheirEndAreTold)
+{
+    WorkingDirectory cwd(dir.path());
+    std::vector<std::optional<std::string>> told;
+    store.setWriteListener([&](const fs::path& path, const std::optional<std::string>& failure) {
+        EXPECT_EQ(path, dir / "setting.ini");
+        told.push_back(failure);
+    });
+    EXPECT_TRUE(store.writeValue(kProgram, "软件设置"_gb, "高度"_gb, "1"_gb));
+    fs::remove(dir / "setting.ini");
+    fs::create_directory(dir / "setting.ini");
+    EXPECT_FALSE(store.writeValue(kProgram, "软件设置"_gb, "高度"_gb, "2"_gb));
+    EXPECT_FALSE(store.addToNumber(kWorking, "运行情况"_gb, "运行"_gb, 1));
+    fs::remove(dir / "setting.ini");
+    EXPECT_TRUE(store.writeValue(kProgram, "软件设置"_gb, "高度"_gb, "3"_gb));
+    EXPECT_TRUE(store.writeValue(kProgram, "软件设置"_gb, "高度"_gb, "4"_gb));
+    ASSERT_EQ(told.size(), 3u);
+    ASSERT_TRUE(told[0] && told[1]);
+    EXPECT_NE(told[0]->find("同名文件夹"), std::string::npos) << *told[0];
+    EXPECT_FALSE(told[2]);
+}
+
+// In the program the writer hears of it once, not at every keystroke that writes a marker;
+// once writes work again, a new failure is told again.
+TEST(SettingsFailureNotice, isToldOncePerFailure)
+{
+    TestApp t;
+    t.start();
+    t.view().setText("章节名称", "第一章"_gb);
+    t.view().userClick("开始书写按钮");
+    fs::remove(t.programDir / "setting.ini");
+    fs::create_directory(t.programDir / "setting.ini");
+    GbText text = t.view().text("编辑框1") + GbText::fromBytes(std::string(2002, 'a'));
+    for (int key = 0; key < 5; ++key) t.view().userEditText("编辑框1", text += "a"_gb);
+    ASSERT_EQ(t.ui.messages.size(), 1u);
+    EXPECT_TRUE(t.ui.messages[0].text.startsWith("设置无法保存到文件："_gb)) << t.ui.messages[0].text;
+    EXPECT_NE(t.ui.messages[0].text.find("同名文件夹"_gb), GbText::npos);
+
+    fs::remove(t.programDir / "setting.ini");
+    t.view().userEditText("编辑框1", text += "a"_gb);
+    EXPECT_EQ(t.setting("软件设置", "1000字"), "201591"_gb);
+    fs::remove(t.programDir / "setting.ini");
+    fs::create_directory(t.programDir / "setting.ini");
+    t.writeSetting("软件设置", "高度", "1");
+    EXPECT_EQ(t.ui.messages.size(), 2u);
 }
 
 TEST_F(SettingsStoreFailures, writeKeepsTheFilesPermissions)

@@ -194,10 +194,10 @@ TEST(Startup, stopMarksTheFileReadOnlyRemovesTheTrayIconAndTheNextStartClearsThe
     EXPECT_TRUE(t.ui.messages.empty()) << "closing with no session asks nothing";
     EXPECT_TRUE(t.ui.saveRequests.empty());
 
-    // Writes between runs are lost, and the next start opens at the last size.
-    const std::string afterExit = readBytes(t.programDir / "setting.ini");
+    // A write after the exit (another copy still running) clears the mark and lands; the
+    // next start opens at the last size.
     t.writeSetting("软件设置", "状态栏", "隐藏");
-    EXPECT_EQ(readBytes(t.programDir / "setting.ini"), afterExit);
+    EXPECT_EQ(t.setting("软件设置", "状态栏"), "隐藏"_gb);
 
     t.app = assembleProgram({.settings = t.settings, .ui = t.ui, .clock = t.clock, .files = t.files});
     t.clock.time = {2015, 9, 2, 9, 0, 0};

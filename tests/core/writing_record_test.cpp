@@ -523,6 +523,17 @@ TEST_F(RecordInApp, goalReached_isShownOnceQuietly_andRemembered)
     EXPECT_EQ(t.setting("写作记录", "目标达成日"), utf8("2015-09-01"));
 }
 
+TEST_F(RecordInApp, goalReachedInADiary_keepsDiaryModeInTheStatusBar)
+{
+    view().setText("每日目标", utf8("5"));
+    view().userClick("记录设定按钮");
+    view().userClick("写日记");
+    ASSERT_EQ(view().statusPart("状态条1", 2).text, utf8("日记模式"));
+    view().userEditText("编辑框1", view().text("编辑框1") + utf8("一二三四五"));
+    tick();
+    EXPECT_EQ(view().statusPart("状态条1", 2).text, utf8("日记模式　今日目标达成：已写5字，目标5字"));
+}
+
 TEST_F(RecordInApp, f9ShowsThePageWithTheNumbers_andClosesIt)
 {
     store->add({{kSept1 - 1, {23456, 0, 1, 1}}}, {});

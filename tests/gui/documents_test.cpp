@@ -4,6 +4,7 @@
 #include "gui_main.h"
 #include "platform/qt_audio.h"
 #include "platform/qt_convert.h"
+#include "platform/qt_file_watcher.h"
 
 #include <QApplication>
 #include <QDropEvent>
@@ -156,6 +157,53 @@ private slots:
         QCOMPARE(gui.ui.messages.size(), std::size_t{1});
         QVERIFY(gui.ui.messages[0] == "目前仅支持txt/plk文本和wav音频文件拖拽。"_gb);
         QVERIFY(gui.widgetAs<QLineEdit>("章节名称")->isEnabled());
+    }
+
+    // Another program changes the open document, by renaming a new version over it or by
+    // rewriting it in place: the real watcher tells the writer while writing, and saving
+    // keeps both versions, or overwrites with the other version set aside.
+    void documentChangedOnDiskIsToldAndNeitherVersionIsLost()
+    {
+        struct Case {
+            bool byRename;
+            bool keepBoth;
+        };
+        for (const Case c : {Case{true, true}, Case{false, true}, Case{true, false}, Case{false, false}}) {
+            QtFileWatcher watcher;
+            GuiApp gui;
+            gui.app->documentWatcher = &watcher;
+            gui.start();
+            const std::filesystem::path path = gui.programDir / "第一章.txt";
+            const std::string theirs = GbText::fromUtf8("第一章\r\n同步来的版本").bytes();
+            writeBytes(path, GbText::fromUtf8("第一章\r\n原来的").bytes());
+            dropFiles(gui.binding->window(), {path});
+            auto* editor = gui.widgetAs<QPlainTextEdit>("编辑框1");
+            editor->setFocus();
+            editor->moveCursor(QTextCursor::End);
+            commitText(editor, q("我写的"));
+
+            if (c.byRename) {
+                writeBytes(gui.programDir / ".sync-part", theirs);
+                std::filesystem::rename(gui.programDir / ".sync-part", path);
+            } else {
+                writeBytes(path, theirs);
+            }
+            QTRY_VERIFY_WITH_TIMEOUT(!gui.ui.messages.empty(), 5000);
+            QVERIFY(gui.ui.messages[0].startsWith("您正在编辑的文件刚被其他程序改动了"_gb));
+            QCOMPARE(editor->toPlainText(), q("第一章\n原来的我写的"));
+
+            gui.ui.answers.push_back(answer::Yes);  // the form's overwrite question
+            gui.ui.answers.push_back(c.keepBoth ? answer::Yes : answer::No);
+            QTest::mouseClick(gui.widgetAs<QPushButton>("开始书写按钮"), Qt::LeftButton);
+            const std::string ours = GbText::fromUtf8("第一章\r\n原来的我写的").bytes();
+            const std::filesystem::path copy = gui.programDir / "第一章 冲突副本 20150901-080503.txt";
+            const std::filesystem::path aside = gui.programDir / "第一章 原有版本 20150901-080503.txt";
+            QCOMPARE(readBytes(path), c.keepBoth ? theirs : ours);
+            QCOMPARE(readBytes(c.keepBoth ? copy : aside), c.keepBoth ? ours : theirs);
+            QVERIFY(!std::filesystem::exists(c.keepBoth ? aside : copy));
+            QVERIFY(gui.widgetAs<QLineEdit>("章节名称")->isEnabled());
+            QCOMPARE(gui.ui.messages.size(), std::size_t{4});
+        }
     }
 };
 
