@@ -16,6 +16,7 @@
 namespace penlark {
 
 class AudioServices;
+struct Book;
 class BackgroundWriter;
 class WritingRecord;
 
@@ -38,6 +39,7 @@ struct App {
     AppEvents events;                // what listeners beside the form hear of a session
     AudioServices* audio = nullptr;  // absent where no sound system is bound
     WritingRecord* record = nullptr;  // absent where no record of days is kept
+    Book* book = nullptr;  // absent where no chapter list is kept
     OneShotTimer* recoveryTimer = nullptr;  // absent: the recovery file is written only at closing
     BackgroundWriter* recoveryWriter = nullptr;  // absent: the recovery file is written in place
     RandomInRange randomInRange;     // the program-wide draw, state 1 at start

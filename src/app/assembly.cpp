@@ -2,6 +2,8 @@
 
 #include "aids/name_generator.h"
 #include "app/startup.h"
+#include "book/book.h"
+#include "book/chapter_commands.h"
 #include "audio/sound_recorder.h"
 #include "audio/wav_player.h"
 #include "cloak/cloak_window.h"
@@ -35,9 +37,12 @@ void wireMainWindow(App& app)
     view.on("MainWindow", EventKind::Created, [&app](Event&) {
         onMainWindowCreated(app);
         offerRecovery(app);
+        startBook(app);
     });
     view.on("MainWindow", EventKind::Destroying,
             [&app](Event& event) { event.handled = onMainWindowDestroying(app); });
+    // Keys no control of the window took go to whoever listens beside the form.
+    view.on("MainWindow", EventKind::KeyPressed, [&app](Event& event) { app.events.windowKey.notify(event); });
     view.on("MainWindow", EventKind::SizeChanged, [&app](Event&) {
         layoutMainWindow(app);
         showGoalProgress(app);
@@ -61,6 +66,7 @@ void wireMainWindow(App& app)
     // Beside the form: listeners, in the order they hear each event.
     wireWritingRecord(app);
     wireRecovery(app);
+    wireBook(app);
 }
 
 } // namespace
