@@ -84,6 +84,8 @@ std::unique_ptr<App> assembleProgram(const Ports& ports)
         app->ownedRecord = std::make_unique<WritingRecord>(*ports.days, ports.clock);
         app->record = app->ownedRecord.get();
     }
+    app->ownedBook = std::make_unique<Book>(ports.bookWatcher);
+    app->book = app->ownedBook.get();
     wireMainWindow(*app);
     return app;
 }

@@ -7,6 +7,7 @@
 #include "platform/program_window.h"
 #include "platform/qt_audio.h"
 #include "platform/qt_convert.h"
+#include "platform/qt_folder_watcher.h"
 #include "platform/qt_one_shot_timer.h"
 #include "platform/qt_ui_services.h"
 #include "platform/user_folders.h"
@@ -39,6 +40,7 @@ int main(int argc, char* argv[])
     penlark::QtAudio audio;
     penlark::QtOneShotTimer recoveryTimer;  // outlives the App, whose session it writes
     penlark::BackgroundWriter recoveryWriter(files);
+    penlark::QtFolderWatcher bookWatcher;
     penlark::SqliteDayStore dayStore(folders.data / penlark::SqliteDayStore::kFileName, clock);
     const std::unique_ptr<penlark::App> app = penlark::assembleProgram({.settings = settings,
                                                                         .ui = ui,
@@ -48,7 +50,8 @@ int main(int argc, char* argv[])
                                                                         .audio = &audio,
                                                                         .days = &dayStore,
                                                                         .recoveryTimer = &recoveryTimer,
-                                                                        .recoveryWriter = &recoveryWriter});
+                                                                        .recoveryWriter = &recoveryWriter,
+                                                                        .bookWatcher = &bookWatcher});
 
     penlark::ProgramWindow window(*app, ui);
     window.open();

@@ -13,7 +13,8 @@ namespace penlark {
 struct App;
 class FolderWatcher;
 
-// What draws the chapter list. Every call but scanArrived comes on the GUI thread.
+// What draws the chapter list, on the GUI thread. It also has each finished scan taken there
+// (the scanner's arrival runs takeChapterScan through the event loop).
 class ChapterListDisplay {
 public:
     virtual ~ChapterListDisplay() = default;
@@ -21,8 +22,8 @@ public:
     virtual void listChanged() = 0;
     // The open chapter's count changed (at every keystroke): its row and the totals only.
     virtual void countsChanged() = 0;
-    // A scan finished, on the scanner's thread: have takeChapterScan run on the GUI thread.
-    virtual void scanArrived() = 0;
+    // The window's layout ran: the panel and its toggle go where chapterPanelPlace says.
+    virtual void panelMoved() {}
 };
 
 // A book: the folder of chapter files the list shows, its last scan, and the panel's state.

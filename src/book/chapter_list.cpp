@@ -91,9 +91,12 @@ PanelPlace chapterPanelPlace(const App& app)
 
 void fitEditorBesideChapterList(App& app)
 {
-    if (app.book == nullptr || !app.book->panelShown) return;
-    const int full = app.view.width("MainWindow") - 18;
-    app.view.setWidth("编辑框1", std::max(std::min(full, kNarrowestEditor), full - kChapterPanelWidth));
+    if (app.book == nullptr) return;
+    if (app.book->panelShown) {
+        const int full = app.view.width("MainWindow") - 18;
+        app.view.setWidth("编辑框1", std::max(std::min(full, kNarrowestEditor), full - kChapterPanelWidth));
+    }
+    if (app.book->display != nullptr) app.book->display->panelMoved();
 }
 
 void toggleChapterList(App& app)

@@ -34,7 +34,6 @@ public:
     int counts = 0;
     void listChanged() override { ++lists; }
     void countsChanged() override { ++counts; }
-    void scanArrived() override {}
 };
 
 constexpr int kCtrl = 1;
