@@ -156,6 +156,15 @@ void noteBookEdit(App& app)
         showBook(app, app.state.documentPath.parent_path());
     }
     const std::int64_t count = sessionOpen(app) ? liveCharacterCount(app) : 0;
+    std::optional<std::filesystem::path> open;
+    if (sessionOpen(app)) open = app.state.documentPath;
+    if (open != book.openShown) {
+        // Another chapter is open (or none): the mark moves.
+        book.openShown = std::move(open);
+        book.openCharacters = count;
+        redraw(app);
+        return;
+    }
     if (count == book.openCharacters) return;
     book.openCharacters = count;
     if (book.display != nullptr) book.display->countsChanged();

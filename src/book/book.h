@@ -38,6 +38,7 @@ struct Book {
     bool scanned = false;                      // `chapters` is a finished scan of `folder`
     bool panelShown = false;
     std::int64_t openCharacters = 0;           // the open chapter's live count
+    std::optional<std::filesystem::path> openShown;  // the open chapter the list marks; none: idle
     std::optional<std::int64_t> todayBaseline;  // the book's total when today began for it
     ChapterScanner scanner;                    // last: its thread uses nothing above
 };
