@@ -49,23 +49,17 @@ const test::TempDir& bookFolder()
 }
 
 struct BookWindow {
-    bench::BenchWindow window;
     QtFolderWatcher watcher;
-    std::unique_ptr<Book> book = std::make_unique<Book>(&watcher);
+    bench::BenchWindow window;
     ChapterPanel* panel = nullptr;
 
     BookWindow()
     {
-        window.app.book = book.get();
+        window.app.book->watcher = &watcher;
         window.open();
-        panel = new ChapterPanel(*window.binding, window.app);
+        panel = &window.window->chapterPanel();
         toggleChapterList(window.app);
         QCoreApplication::processEvents();
-    }
-    ~BookWindow()
-    {
-        window.close();
-        window.app.book = nullptr;
     }
     bool filled() const { return panel->list()->topLevelItemCount() == kChapters; }
     // Runs the event loop until the list holds every chapter.
@@ -79,7 +73,7 @@ void fillColdBook(benchmark::State& state)
 {
     const std::filesystem::path folder = bookFolder().path();
     for (auto _ : state) {
-        BookWindow book;  // a new scanner: nothing counted yet
+        BookWindow book;  // a new program, its scanner with nothing counted yet
         QElapsedTimer timer;
         timer.start();
         showBook(book.window.app, folder);

@@ -1,3 +1,4 @@
+#include "app/assembly.h"
 #include "app/folder_watcher.h"
 #include "book/book.h"
 #include "book/chapter_commands.h"
@@ -45,16 +46,16 @@ protected:
     TempDir bookDir;
     FakeWatcher watcher;
     CountingDisplay display;
-    Book book{&watcher};
+    Book& book = *t.app->book;
 
     void SetUp() override
     {
-        t.app->book = &book;
+        book.watcher = &watcher;
         book.display = &display;
         t.start();
         t.ui.messages.clear();
     }
-    void TearDown() override { t.app->book = nullptr; }
+    void TearDown() override { book.display = nullptr; }
 
     MainView& view() { return t.view(); }
     App& app() { return *t.app; }
@@ -315,12 +316,10 @@ TEST_F(BookTest, theLastBooksAreRememberedNewestFirst)
 
     // The next start opens on the last book.
     FakeWatcher againWatcher;
-    Book againBook{&againWatcher};
-    App again(t.settings, t.ui, t.clock, t.files);
-    again.recoveryTimer = &t.recoveryTimer;
-    again.book = &againBook;
-    wireMainWindow(again);
-    again.view.raise("MainWindow", EventKind::Created);
+    const std::unique_ptr<App> again =
+        assembleProgram({.settings = t.settings, .ui = t.ui, .clock = t.clock, .files = t.files});
+    again->book->watcher = &againWatcher;
+    again->view.raise("MainWindow", EventKind::Created);
     EXPECT_EQ(againWatcher.watched, bookDir.path());
 }
 

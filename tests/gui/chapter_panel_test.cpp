@@ -19,25 +19,19 @@ namespace {
 
 std::string gbk(const char* text) { return GbText::fromUtf8(text).bytes(); }
 
-// The program with its chapter list, built as the entry routine builds it.
+// The program with its chapter list, the book's folder followed as in the program.
 struct BookGui {
     TempDir bookDir;
     QtFolderWatcher watcher;
-    Book book{&watcher};
     GuiApp gui;
     ChapterPanel* panel = nullptr;
 
     BookGui()
     {
-        gui.app->book = &book;
-        gui.binding = std::make_unique<FormBinding>(gui.app->view);
-        gui.ui.setMainWindow(gui.binding->window(), &gui.app->view);
-        panel = new ChapterPanel(*gui.binding, *gui.app);
-        gui.app->view.raise("MainWindow", EventKind::Created);
-        gui.binding->window()->show();
-        if (!QTest::qWaitForWindowExposed(gui.binding->window())) qWarning("the main window was not exposed");
+        gui.app->book->watcher = &watcher;
+        gui.start();
+        panel = &gui.window->chapterPanel();
     }
-    ~BookGui() { gui.app->book = nullptr; }
 
     QPlainTextEdit* editor() const { return gui.widgetAs<QPlainTextEdit>("编辑框1"); }
     QWidget* window() const { return gui.binding->window(); }
