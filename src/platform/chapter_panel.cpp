@@ -21,11 +21,13 @@ namespace penlark {
 
 namespace {
 
-// Right of the toolbar's last picture: the toggle, then the goal where the window is wide
-// enough for it.
+// The toggle at the right end of the toolbar row, where the window is wider than the form's
+// toolbar; the day's progress line left of it keeps the room between.
 constexpr int kToolbarEnd = 848;
-constexpr int kToggleWidth = 72;
-constexpr int kToolbarGoalWidth = 130;
+constexpr int kToggleWidth = 26;
+// The chapter goal's line: along the top of the editor, under the toolbar row.
+constexpr int kGoalLineHeight = 3;
+const QColor kGoalInk(0xE0, 0x60, 0x20);
 
 } // namespace
 
@@ -98,14 +100,17 @@ ChapterPanel::ChapterPanel(FormBinding& binding, App& app) : QWidget(binding.win
 
     toggle_ = new QToolButton(binding.window());
     toggle_->setObjectName(QStringLiteral("章节列表按钮"));
-    toggle_->setText(QStringLiteral("章节 F8"));
+    toggle_->setText(QStringLiteral("章"));
     toggle_->setToolTip(QStringLiteral("显示或隐藏章节列表（F8）"));
     toggle_->setFocusPolicy(Qt::NoFocus);
     connect(toggle_, &QToolButton::clicked, this, [this] { toggleChapterList(app_); });
-    toolbarGoal_ = new QLabel(binding.window());
-    toolbarGoal_->setObjectName(QStringLiteral("本章目标"));
-    // Written like the title's caption beside it, in whatever colours the theme gives that.
-    hint_ = binding.widget("章节名称提示");
+    goalLine_ = new QWidget(binding.window());
+    goalLine_->setObjectName(QStringLiteral("本章目标"));
+    goalLine_->setAutoFillBackground(true);
+    QPalette ink = goalLine_->palette();
+    ink.setColor(QPalette::Window, kGoalInk);
+    goalLine_->setPalette(ink);
+    goalLine_->hide();
 
     if (app_.book != nullptr) {
         app_.book->display = this;
@@ -131,7 +136,7 @@ ChapterPanel::~ChapterPanel()
         app_.book->scanner.setArrived({});
     }
     delete toggle_;
-    delete toolbarGoal_;
+    delete goalLine_;
 }
 
 void ChapterPanel::listChanged()
@@ -207,9 +212,15 @@ void ChapterPanel::showTotals()
         goalBar_->setFormat(goal);
     }
     if (goalBox_->value() != chapterGoal(app_)) goalBox_->setValue(static_cast<int>(chapterGoal(app_)));
-    if (toolbarGoal_ != nullptr) {
-        toolbarGoal_->setText(goal);
-        toolbarGoal_->setVisible(!goal.isEmpty() && toolbarGoal_->property("fits").toBool());
+    if (goalLine_ != nullptr) {
+        // As far across the editor as the chapter is toward its goal.
+        const PanelPlace place = chapterPanelPlace(app_);
+        const int editorWidth = place.left - app_.view.left("编辑框1");
+        const int width = permille < 0 ? 0 : editorWidth * permille / 1000;
+        goalLine_->setGeometry(app_.view.left("编辑框1"), place.top - kGoalLineHeight, width, kGoalLineHeight);
+        goalLine_->setToolTip(goal);
+        goalLine_->setVisible(width > 0);
+        if (width > 0) goalLine_->raise();
     }
 }
 
@@ -217,24 +228,15 @@ void ChapterPanel::panelMoved()
 {
     const PanelPlace place = chapterPanelPlace(app_);
     if (app_.book != nullptr && app_.book->panelShown) setGeometry(place.left, place.top, place.width, place.height);
-    // The toggle and the goal right of the toolbar, while the window is wide enough.
+    // The toggle at the toolbar row's end, while the window is wider than the toolbar.
     const int room = app_.view.width("MainWindow") - 18 - kToolbarEnd;
     if (toggle_ != nullptr) {
-        toggle_->setGeometry(kToolbarEnd, 9, kToggleWidth, 24);
+        toggle_->setGeometry(kToolbarEnd + room - kToggleWidth, 9, kToggleWidth, 24);
         toggle_->setVisible(room >= kToggleWidth);
         toggle_->setCheckable(true);
         toggle_->setChecked(app_.book != nullptr && app_.book->panelShown);
     }
-    if (toolbarGoal_ != nullptr) {
-        if (hint_ != nullptr) {
-            toolbarGoal_->setPalette(hint_->palette());
-            toolbarGoal_->setFont(hint_->font());
-        }
-        const bool fits = room >= kToggleWidth + 8 + kToolbarGoalWidth;
-        toolbarGoal_->setProperty("fits", fits);
-        toolbarGoal_->setGeometry(kToolbarEnd + kToggleWidth + 8, 9, kToolbarGoalWidth, 24);
-        toolbarGoal_->setVisible(fits && !toolbarGoal_->text().isEmpty());
-    }
+    showTotals();
 }
 
 void ChapterPanel::openRow(QTreeWidgetItem* item)

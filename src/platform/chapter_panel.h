@@ -20,8 +20,8 @@ struct App;
 class FormBinding;
 
 // The chapter list beside the editor: the book's chapters with their counts, the book's
-// totals, the chapter goal, and a row of buttons. Also the toolbar's toggle and the goal's
-// progress where the toolbar leaves room. Draws what the book says; every rule is the core's.
+// totals, the chapter goal, and a row of buttons. Also the toggle at the toolbar row's end and
+// the goal's progress as a thin line along the editor's top. Draws what the book says; every rule is the core's.
 class ChapterPanel final : public QWidget, public ChapterListDisplay {
 public:
     ChapterPanel(FormBinding& binding, App& app);
@@ -48,9 +48,8 @@ private:
     QProgressBar* goalBar_ = nullptr;
     QSpinBox* goalBox_ = nullptr;
     QHBoxLayout* buttons_ = nullptr;
-    QPointer<QToolButton> toggle_;     // on the toolbar, right of the settings picture
-    QPointer<QLabel> toolbarGoal_;     // the goal's progress on the toolbar, where it fits
-    QPointer<QWidget> hint_;           // the title's caption, whose colours the goal takes
+    QPointer<QToolButton> toggle_;  // at the right end of the toolbar row, where it fits
+    QPointer<QWidget> goalLine_;    // the chapter goal's progress along the editor's top
     int openRow_ = -1;
 };
 
