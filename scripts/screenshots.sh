@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes the pictures in docs/ from the real program: the main window while writing, focus
 # mode, the settings panel, the writing record (over a year of writing seeded into its
-# database), and the help page the program ships. The program runs under Xvfb from a
+# database), the chapter list, and the help page the program ships. The program runs under Xvfb from a
 # scratch copy (a first run, so the pictures show the default look), driven with xdotool.
 # Usage: scripts/screenshots.sh [build folder]   (default: a Release build in build-release)
 set -euo pipefail
@@ -96,6 +96,43 @@ click 824 24
 xdotool key F9
 sleep 1.5
 import -window "$wid" -crop 592x368+263+235 +repage "$docs/record-page.png"
+
+# The chapter list (F8) over a small book, one chapter open and a chapter goal: a second copy
+# of the program with the first one's settings, and a book folder made here remembered in
+# them as the last book.
+kill $program; wait $program 2>/dev/null || true
+mkdir -p "$scratch/app2"
+cp -r penlark help setting.ini "$scratch/app2/"
+cd "$scratch/app2"
+python3 - "$scratch/book" <<'PY'
+import os, sys
+book = sys.argv[1]
+os.makedirs(book, exist_ok=True)
+line = "雨落在青石板上，远处的钟声一下一下地传过来，她数着，数到第七下时停住了。"
+titles = ["序章 旧信", "第一章 雨夜", "第二章 渡口", "第三章 灯下", "第四章 远行", "第五章 山城",
+          "第六章 故人", "第七章 钟声", "第八章 回信"]
+for i, title in enumerate(titles):
+    body = title + "\r\n" + (line + "\r\n") * (20 + i * 7 % 50)
+    with open(os.path.join(book, title + ".txt"), "wb") as f:
+        f.write(body.encode("gbk"))
+PY
+printf '[书籍]\r\n显示章节列表=真\r\n最近书籍1=%s\r\n每章目标字数=3000\r\n' "$scratch/book" | iconv -f utf-8 -t gbk >>setting.ini
+./penlark >>"$scratch/program.log" 2>&1 &
+program=$!
+wid=
+for _ in $(seq 1 120); do
+  wid=$(xdotool search --name Penlark5 2>/dev/null | head -1) && [ -n "$wid" ] && break
+  sleep 0.5
+done
+[ -n "$wid" ] || { cat "$scratch/program.log"; exit 1; }
+xdotool windowmove "$wid" 0 0
+sleep 2
+# A chapter from the list, then a line more of it.
+click 940 170
+xdotool key ctrl+End
+write '她把信折好，放回了抽屉。'
+sleep 1
+shot chapter-list
 INNER
 display=(-a)
 [ -n "${PENLARK_XVFB_DISPLAY:-}" ] && display=(-n "$PENLARK_XVFB_DISPLAY")
@@ -104,4 +141,4 @@ xvfb-run "${display[@]}" -s '-screen 0 1920x1080x24' bash "$scratch/drive.sh" "$
 # The help page as a browser shows it.
 wkhtmltoimage --quiet --width 1000 "$scratch/app/help/index.html" "$scratch/help.png"
 convert "$scratch/help.png" -strip "$root/docs/help-page.png"
-echo "Pictures written: docs/main-window.png docs/focus-mode.png docs/settings-panel.png docs/record-page.png docs/help-page.png"
+echo "Pictures written: docs/main-window.png docs/focus-mode.png docs/settings-panel.png docs/record-page.png docs/chapter-list.png docs/help-page.png"

@@ -1,5 +1,6 @@
 #include "app/app.h"
 
+#include "book/book.h"
 #include "history/writing_record.h"
 
 #include <utility>

@@ -16,6 +16,7 @@
 namespace penlark {
 
 class AudioServices;
+struct Book;
 class BackgroundWriter;
 class FileWatcher;
 class WritingRecord;
@@ -39,12 +40,14 @@ struct App {
     AppEvents events;                // what listeners beside the form hear of a session
     AudioServices* audio = nullptr;  // absent where no sound system is bound
     WritingRecord* record = nullptr;  // absent where no record of days is kept
+    Book* book = nullptr;  // absent where no chapter list is kept
     OneShotTimer* recoveryTimer = nullptr;  // absent: the recovery file is written only at closing
     BackgroundWriter* recoveryWriter = nullptr;  // absent: the recovery file is written in place
     FileWatcher* documentWatcher = nullptr;  // absent: a change on disk is found at saving only
     RandomInRange randomInRange;     // the program-wide draw, state 1 at start
     CounterRandom counterRandom;     // the name generators' tick-counter draw
     std::unique_ptr<WritingRecord> ownedRecord;  // the record the assembly made, if any
+    std::unique_ptr<Book> ownedBook;             // the book the assembly made
 
     std::unique_ptr<View> findWindow;
     std::unique_ptr<View> replaceWindow;

@@ -51,6 +51,9 @@ struct AppEvents {
     // A key pressed in the editor that the form's own keys leave alone; a listener that acts
     // on it marks it handled, which keeps it from the editor.
     Listeners<Event&> editorKey;
+    // A key pressed in the main window that none of its controls took (the editor's keys
+    // come through editorKey while it has the focus); the same rule for `handled`.
+    Listeners<Event&> windowKey;
 };
 
 } // namespace penlark

@@ -3,6 +3,8 @@
 #include "aids/name_generator.h"
 #include "app/settings_failure_notice.h"
 #include "app/startup.h"
+#include "book/book.h"
+#include "book/chapter_commands.h"
 #include "audio/sound_recorder.h"
 #include "audio/wav_player.h"
 #include "cloak/cloak_window.h"
@@ -39,9 +41,12 @@ void wireMainWindow(App& app)
     view.on("MainWindow", EventKind::Created, [&app](Event&) {
         onMainWindowCreated(app);
         offerRecovery(app);
+        startBook(app);
     });
     view.on("MainWindow", EventKind::Destroying,
             [&app](Event& event) { event.handled = onMainWindowDestroying(app); });
+    // Keys no control of the window took go to whoever listens beside the form.
+    view.on("MainWindow", EventKind::KeyPressed, [&app](Event& event) { app.events.windowKey.notify(event); });
     view.on("MainWindow", EventKind::SizeChanged, [&app](Event&) {
         layoutMainWindow(app);
         showGoalProgress(app);
@@ -66,6 +71,7 @@ void wireMainWindow(App& app)
     wireWritingRecord(app);
     wireRecovery(app);
     wireExport(app);
+    wireBook(app);
 }
 
 } // namespace
@@ -84,6 +90,8 @@ std::unique_ptr<App> assembleProgram(const Ports& ports)
         app->ownedRecord = std::make_unique<WritingRecord>(*ports.days, ports.clock);
         app->record = app->ownedRecord.get();
     }
+    app->ownedBook = std::make_unique<Book>(ports.bookWatcher);
+    app->book = app->ownedBook.get();
     wireMainWindow(*app);
     return app;
 }

@@ -8,6 +8,7 @@
 namespace penlark {
 
 class DayStore;
+class FolderWatcher;
 
 // What a program is put together from: the outside world as the core sees it. The entry
 // routine passes the real ones; tests and benchmarks pass their own, and leave out what they
@@ -23,6 +24,7 @@ struct Ports {
     OneShotTimer* recoveryTimer = nullptr;  // none: the recovery file is written only at closing
     BackgroundWriter* recoveryWriter = nullptr;  // none: the recovery file is written in place
     FileWatcher* documentWatcher = nullptr;  // none: a change on disk is found at saving only
+    FolderWatcher* bookWatcher = nullptr;  // none: the chapter list follows only our own saves
 };
 
 // The main window's form with the pages of what stands beside it.

@@ -8,6 +8,7 @@
 #include "platform/qt_audio.h"
 #include "platform/qt_convert.h"
 #include "platform/qt_file_watcher.h"
+#include "platform/qt_folder_watcher.h"
 #include "platform/qt_one_shot_timer.h"
 #include "platform/qt_ui_services.h"
 #include "platform/user_folders.h"
@@ -41,6 +42,7 @@ int main(int argc, char* argv[])
     penlark::QtOneShotTimer recoveryTimer;  // outlives the App, whose session it writes
     penlark::BackgroundWriter recoveryWriter(files);
     penlark::QtFileWatcher documentWatcher;  // outlives the App, whose handler it calls
+    penlark::QtFolderWatcher bookWatcher;
     penlark::SqliteDayStore dayStore(folders.data / penlark::SqliteDayStore::kFileName, clock);
     const std::unique_ptr<penlark::App> app = penlark::assembleProgram({.settings = settings,
                                                                         .ui = ui,
@@ -51,7 +53,8 @@ int main(int argc, char* argv[])
                                                                         .days = &dayStore,
                                                                         .recoveryTimer = &recoveryTimer,
                                                                         .recoveryWriter = &recoveryWriter,
-                                                                        .documentWatcher = &documentWatcher});
+                                                                        .documentWatcher = &documentWatcher,
+                                                                        .bookWatcher = &bookWatcher});
 
     penlark::ProgramWindow window(*app, ui);
     window.open();

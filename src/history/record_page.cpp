@@ -310,7 +310,7 @@ void onMainWindowKey(App& app, Event& event)
 void wireWritingRecord(App& app)
 {
     MainView& view = app.view;
-    view.on("MainWindow", EventKind::KeyPressed, [&app](Event& event) { onMainWindowKey(app, event); });
+    app.events.windowKey.add([&app](Event& event) { onMainWindowKey(app, event); });
     view.on("写作记录时钟", EventKind::Timer, [&app](Event&) { tickWritingRecord(app); });
     view.on("记录设定按钮", EventKind::Clicked, [&app](Event&) { applyRecordSettings(app); });
     view.on("专注模式按钮", EventKind::Clicked, [&app](Event&) { toggleFocusMode(app); });

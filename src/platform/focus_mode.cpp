@@ -1,6 +1,7 @@
 #include "platform/focus_mode.h"
 
 #include "app/app.h"
+#include "book/chapter_list.h"
 #include "history/record_page.h"
 #include "platform/form_binding.h"
 #include "platform/qt_convert.h"
@@ -207,6 +208,7 @@ void FocusMode::showCount()
     if (app_.view.has("今日进度") && !app_.view.text("今日进度").empty()) {
         text += QStringLiteral("　　") + toQString(app_.view.text("今日进度"));
     }
+    if (const GbText goal = chapterGoalText(app_); !goal.empty()) text += QStringLiteral("　　") + toQString(goal);
     if (noticeTicks_ > 0) {
         --noticeTicks_;
         text = notice_ + QStringLiteral("　　") + text;

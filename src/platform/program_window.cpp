@@ -17,7 +17,8 @@ FormBinding& placedOver(FormBinding& binding, QtUiServices& ui, View& view)
 } // namespace
 
 ProgramWindow::ProgramWindow(App& app, QtUiServices& ui)
-    : app_(app), binding_(app.view), recordView_(placedOver(binding_, ui, app.view), app)
+    : app_(app), binding_(app.view), recordView_(placedOver(binding_, ui, app.view), app),
+      chapterPanel_(new ChapterPanel(binding_, app))
 {
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/chapter_panel.h"
 #include "platform/form_binding.h"
 #include "platform/record_view.h"
 
@@ -9,7 +10,7 @@ struct App;
 class QtUiServices;
 
 // The program's side on the screen: the main window drawn from its form, the services'
-// dialogs placed over it, the record's charts and focus mode. The one place the window is
+// dialogs placed over it, the record's charts and focus mode, the chapter list. The one place the window is
 // put together, for the program, its tests and its benchmarks alike.
 class ProgramWindow {
 public:
@@ -23,11 +24,13 @@ public:
     FormBinding& binding() { return binding_; }
     FormWindow* window() const { return binding_.window(); }
     QtRecordView& recordView() { return recordView_; }
+    ChapterPanel& chapterPanel() { return *chapterPanel_; }
 
 private:
     App& app_;
     FormBinding binding_;
     QtRecordView recordView_;
+    ChapterPanel* chapterPanel_ = nullptr;  // the window's child
 };
 
 } // namespace penlark

@@ -144,6 +144,11 @@ void onEditorTextChanged(App& app)
     app.events.textChanged.notify();
 }
 
+std::int64_t liveCharacterCount(App& app)
+{
+    return static_cast<std::int64_t>(editorCounts().strippedBytesOf(app.view, "编辑框1") / 2);
+}
+
 void openDetailedCount(App& app) { app.view.setSelectedIndex("高级选择夹1", 1); }
 
 void wireTextStatistics(App& app)

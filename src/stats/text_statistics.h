@@ -4,6 +4,7 @@
 #include "text/gb_text.h"
 
 #include <cstddef>
+#include <cstdint>
 
 namespace penlark {
 
@@ -36,6 +37,8 @@ TextCounts countText(const GbText& text);
 // The editor's text-changed handler: live count, detailed count, keystroke backup and the
 // daily volume markers.
 void onEditorTextChanged(App& app);
+// The live count of the editor's text, as the status bar shows it (kept edit by edit).
+std::int64_t liveCharacterCount(App& app);
 // Shows the page of the settings panel that holds the detailed count.
 void openDetailedCount(App& app);
 

@@ -1,6 +1,7 @@
 #include "view/layout.h"
 
 #include "app/app.h"
+#include "book/chapter_list.h"
 
 #include <algorithm>
 #include <climits>
@@ -60,6 +61,7 @@ void layoutMainWindow(App& app)
         app.settings.readValue(SettingsLocation::ProgramDirectory, "软件设置"_gb, "状态栏"_gb) == "隐藏"_gb;
     view.setHeight("编辑框1", truncated(height - (statusBarHidden ? 80 : 100)));
     fitToolbar(view, view.width("MainWindow"));
+    fitEditorBesideChapterList(app);
 }
 
 } // namespace penlark

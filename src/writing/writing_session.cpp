@@ -40,9 +40,8 @@ std::optional<std::filesystem::path> askSavePath(App& app)
     return app.ui.saveFileDialog(request);
 }
 
-// Writes the document's bytes: the editor's text as it is (code page 936, CR LF, no byte-order
-// mark), or over an opened document in that document's own encoding. The write replaces the
-// file whole or not at all; a failure is shown and the session stays.
+} // namespace
+
 bool writeDocument(App& app, const std::filesystem::path& path, std::string_view bytes)
 {
     app.events.saving.notify(path);
@@ -58,8 +57,6 @@ bool writeDocument(App& app, const std::filesystem::path& path, std::string_view
                       mb::Ok | mb::IconError, programTitle());
     return false;
 }
-
-} // namespace
 
 const GbText& savedNotice() { return "文本已经保存，感谢您的使用"_gb; }
 const GbText& clearedNotice() { return "文本已经清空，感谢您的使用"_gb; }

@@ -2,6 +2,9 @@
 
 #include "text/gb_text.h"
 
+#include <filesystem>
+#include <string_view>
+
 namespace penlark {
 
 struct App;
@@ -18,6 +21,11 @@ void beginSession(App& app);
 // the window to idle. A cancelled question or dialog, or a write that fails, leaves the
 // session as it was.
 void saveSession(App& app);
+
+// Writes a document's bytes (the editor's text as it is, or over an opened document in that
+// document's own encoding), replacing the file whole or not at all. A failure is told to the
+// writer and returns false; the session and its text stay.
+bool writeDocument(App& app, const std::filesystem::path& path, std::string_view bytes);
 
 // Writing to idle: puts `closingNotice` into the editor, clears the title and the document
 // path, then shows `message` (no box when it is empty).
