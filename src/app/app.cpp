@@ -14,7 +14,7 @@ App::App(SettingsStore& settings, UiServices& ui, Clock& clock, FileSystem& file
 
 App::~App()
 {
-    for (std::unique_ptr<View>* window : {&findWindow, &replaceWindow, &cloakWindow}) {
+    for (std::unique_ptr<View>* window : {&findWindow, &replaceWindow, &cloakWindow, &versionsWindow}) {
         if (*window) ui.hideWindow(**window, true);
     }
 }

@@ -17,6 +17,7 @@ namespace penlark {
 
 class AudioServices;
 class BackgroundWriter;
+class VersionHistory;
 class WritingRecord;
 
 // Everything a handler works on: the shared record, the main window, the small windows
@@ -38,6 +39,7 @@ struct App {
     AppEvents events;                // what listeners beside the form hear of a session
     AudioServices* audio = nullptr;  // absent where no sound system is bound
     WritingRecord* record = nullptr;  // absent where no record of days is kept
+    VersionHistory* versions = nullptr;  // absent where no saved versions are kept
     OneShotTimer* recoveryTimer = nullptr;  // absent: the recovery file is written only at closing
     BackgroundWriter* recoveryWriter = nullptr;  // absent: the recovery file is written in place
     RandomInRange randomInRange;     // the program-wide draw, state 1 at start
@@ -47,6 +49,7 @@ struct App {
     std::unique_ptr<View> findWindow;
     std::unique_ptr<View> replaceWindow;
     std::unique_ptr<View> cloakWindow;
+    std::unique_ptr<View> versionsWindow;
 };
 
 } // namespace penlark
