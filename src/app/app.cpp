@@ -1,6 +1,7 @@
 #include "app/app.h"
 
 #include "history/writing_record.h"
+#include "versions/version_history.h"
 
 #include <utility>
 

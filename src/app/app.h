@@ -45,6 +45,7 @@ struct App {
     RandomInRange randomInRange;     // the program-wide draw, state 1 at start
     CounterRandom counterRandom;     // the name generators' tick-counter draw
     std::unique_ptr<WritingRecord> ownedRecord;  // the record the assembly made, if any
+    std::unique_ptr<VersionHistory> ownedVersions;  // the history the assembly made, if any
 
     std::unique_ptr<View> findWindow;
     std::unique_ptr<View> replaceWindow;

@@ -13,6 +13,7 @@
 #include "look/tray_and_web.h"
 #include "points/points_ledger.h"
 #include "recovery/recovery.h"
+#include "versions/version_history.h"
 #include "stats/text_statistics.h"
 #include "view/layout.h"
 #include "view/main_form.h"
@@ -61,6 +62,7 @@ void wireMainWindow(App& app)
     // Beside the form: listeners, in the order they hear each event.
     wireWritingRecord(app);
     wireRecovery(app);
+    wireVersionHistory(app);
 }
 
 } // namespace
@@ -77,6 +79,10 @@ std::unique_ptr<App> assembleProgram(const Ports& ports)
     if (ports.days != nullptr) {
         app->ownedRecord = std::make_unique<WritingRecord>(*ports.days, ports.clock);
         app->record = app->ownedRecord.get();
+    }
+    if (ports.versions != nullptr) {
+        app->ownedVersions = std::make_unique<VersionHistory>(*ports.versions);
+        app->versions = app->ownedVersions.get();
     }
     wireMainWindow(*app);
     return app;

@@ -10,6 +10,7 @@
 #include "platform/qt_one_shot_timer.h"
 #include "platform/qt_ui_services.h"
 #include "platform/user_folders.h"
+#include "versions/sqlite_version_store.h"
 
 #include <QApplication>
 #include <QDir>
@@ -40,6 +41,7 @@ int main(int argc, char* argv[])
     penlark::QtOneShotTimer recoveryTimer;  // outlives the App, whose session it writes
     penlark::BackgroundWriter recoveryWriter(files);
     penlark::SqliteDayStore dayStore(folders.data / penlark::SqliteDayStore::kFileName, clock);
+    penlark::SqliteVersionStore versionStore(folders.data / penlark::SqliteVersionStore::kFileName, clock);
     const std::unique_ptr<penlark::App> app = penlark::assembleProgram({.settings = settings,
                                                                         .ui = ui,
                                                                         .clock = clock,
@@ -47,6 +49,7 @@ int main(int argc, char* argv[])
                                                                         .folders = folders,
                                                                         .audio = &audio,
                                                                         .days = &dayStore,
+                                                                        .versions = &versionStore,
                                                                         .recoveryTimer = &recoveryTimer,
                                                                         .recoveryWriter = &recoveryWriter});
 

@@ -17,7 +17,7 @@ FormBinding& placedOver(FormBinding& binding, QtUiServices& ui, View& view)
 } // namespace
 
 ProgramWindow::ProgramWindow(App& app, QtUiServices& ui)
-    : app_(app), binding_(app.view), recordView_(placedOver(binding_, ui, app.view), app)
+    : app_(app), binding_(app.view), recordView_(placedOver(binding_, ui, app.view), app), versionsView_(ui, app)
 {
 }
 

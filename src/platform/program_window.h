@@ -2,6 +2,7 @@
 
 #include "platform/form_binding.h"
 #include "platform/record_view.h"
+#include "platform/versions_view.h"
 
 namespace penlark {
 
@@ -9,8 +10,8 @@ struct App;
 class QtUiServices;
 
 // The program's side on the screen: the main window drawn from its form, the services'
-// dialogs placed over it, the record's charts and focus mode. The one place the window is
-// put together, for the program, its tests and its benchmarks alike.
+// dialogs placed over it, the record's charts and focus mode, the versions' comparison. The
+// one place the window is put together, for the program, its tests and its benchmarks alike.
 class ProgramWindow {
 public:
     ProgramWindow(App& app, QtUiServices& ui);
@@ -23,11 +24,13 @@ public:
     FormBinding& binding() { return binding_; }
     FormWindow* window() const { return binding_.window(); }
     QtRecordView& recordView() { return recordView_; }
+    QtVersionsView& versionsView() { return versionsView_; }
 
 private:
     App& app_;
     FormBinding binding_;
     QtRecordView recordView_;
+    QtVersionsView versionsView_;
 };
 
 } // namespace penlark

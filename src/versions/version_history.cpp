@@ -116,6 +116,11 @@ void keepReplacedVersion(App& app, const std::filesystem::path& document)
     }
 }
 
+void wireVersionHistory(App& app)
+{
+    app.events.saving.add([&app](const std::filesystem::path& document) { keepReplacedVersion(app, document); });
+}
+
 void noteChapterMoved(App& app, const std::filesystem::path& from, const std::filesystem::path& to)
 {
     if (app.versions == nullptr) return;

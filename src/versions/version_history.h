@@ -46,6 +46,8 @@ public:
 // chapter. Never stops the save: a history that cannot be written is told to the writer once
 // a run, and a version refused by a busy history waits in memory for the next save.
 void keepReplacedVersion(App& app, const std::filesystem::path& document);
+// Listens for saves: each keeps the version it replaces.
+void wireVersionHistory(App& app);
 // A chapter renamed or moved through the program: its history follows it.
 void noteChapterMoved(App& app, const std::filesystem::path& from, const std::filesystem::path& to);
 

@@ -141,10 +141,9 @@ void showSelectedVersion(App& app)
     if (counts.removed == 0 && counts.added == 0 && pieces.size() <= 1) {
         window.setText(kSummary, "这个版本与编辑框中的文本相同。"_gb);
     } else {
-        window.setText(kSummary, "与编辑框中的文本相比：这个版本有而现在没有的 "_gb +
-                                     textFromInt(static_cast<std::int64_t>(counts.removed)) +
-                                     " 字（红），现在新增的 "_gb + textFromInt(static_cast<std::int64_t>(counts.added)) +
-                                     " 字（绿）"_gb);
+        window.setText(kSummary, "从这个版本到编辑框里的文本：删去 "_gb +
+                                     textFromInt(static_cast<std::int64_t>(counts.removed)) + " 字（红色），新增 "_gb +
+                                     textFromInt(static_cast<std::int64_t>(counts.added)) + " 字（绿色）"_gb);
     }
     showComparison(app, foldUnchanged(std::move(pieces), kContext));
 }

@@ -258,7 +258,7 @@ TEST_F(VersionsInApp, window_listsComparesAndRestoresIntoTheOpenChapter)
                                             {Kind::Added, utf8("青")},
                                             {Kind::Same, utf8("，宇宙洪荒。")},
                                             {Kind::Added, utf8("日月盈昃。辰宿列张。")}}));
-    EXPECT_EQ(window.text("比较说明"), utf8("与编辑框中的文本相比：这个版本有而现在没有的 1 字（红），现在新增的 11 字（绿）"));
+    EXPECT_EQ(window.text("比较说明"), utf8("从这个版本到编辑框里的文本：删去 1 字（红色），新增 11 字（绿色）"));
 
     window.userClick("恢复按钮");
     EXPECT_EQ(view().text("编辑框1"), utf8("第一章\r\n天地玄黄，宇宙洪荒。"));
