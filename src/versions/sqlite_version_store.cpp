@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <cstdio>
+#include <map>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -267,21 +268,30 @@ SqliteVersionStore::Outcome SqliteVersionStore::write(const ChapterKey& chapter,
         if ((code = sqlite3_step(insert.statement)) != SQLITE_DONE) return fail(code);
     }
 
-    // Thinning, for this chapter only: the others thin when they are next saved.
-    std::vector<VersionInfo> kept;
+    // Thinning: this chapter at every save, every chapter once a day (one not saved again
+    // would otherwise keep all its versions).
+    const LocalSeconds today = now - ((now % 86400) + 86400) % 86400;
+    const bool everyChapter = thinnedDay_ != today;
+    std::map<std::int64_t, std::vector<VersionInfo>> old;
     {
-        Statement query(db_, "SELECT id, written_at FROM versions WHERE chapter = ?1");
+        Statement query(db_, everyChapter ? "SELECT id, written_at, chapter FROM versions WHERE written_at < ?2"
+                                          : "SELECT id, written_at, chapter FROM versions WHERE chapter = ?1");
         if (query.code != SQLITE_OK) return fail(query.code);
         sqlite3_bind_int64(query.statement, 1, id);
+        sqlite3_bind_int64(query.statement, 2, today - static_cast<LocalSeconds>(kKeepEveryVersionDays) * 86400);
         while ((code = sqlite3_step(query.statement)) == SQLITE_ROW) {
             VersionInfo info;
             info.id = sqlite3_column_int64(query.statement, 0);
             info.writtenAt = sqlite3_column_int64(query.statement, 1);
-            kept.push_back(info);
+            old[sqlite3_column_int64(query.statement, 2)].push_back(info);
         }
         if (code != SQLITE_DONE) return fail(code);
     }
-    const std::vector<std::int64_t> drop = versionsToThin(kept, now);
+    std::vector<std::int64_t> drop;
+    for (const auto& [chapterOf, versions] : old) {
+        const std::vector<std::int64_t> dropped = versionsToThin(versions, now);
+        drop.insert(drop.end(), dropped.begin(), dropped.end());
+    }
     if (!drop.empty()) {
         Statement remove(db_, "DELETE FROM versions WHERE id = ?1");
         if (remove.code != SQLITE_OK) return fail(remove.code);
@@ -293,6 +303,7 @@ SqliteVersionStore::Outcome SqliteVersionStore::write(const ChapterKey& chapter,
     }
     code = exec(db_, "COMMIT");
     if (code != SQLITE_OK) return fail(code);
+    thinnedDay_ = today;
     if (!drop.empty()) exec(db_, "PRAGMA incremental_vacuum");
     return Outcome::Ok;
 }

@@ -51,6 +51,7 @@ private:
     const Clock& clock_;
     sqlite3* db_ = nullptr;
     std::optional<std::filesystem::path> setAside_;
+    LocalSeconds thinnedDay_ = -1;  // the day every chapter was last thinned, by this copy
 };
 
 } // namespace penlark

@@ -103,18 +103,28 @@ TEST_F(VersionDatabase, keepsListsAndGivesBack_newestFirst_identicalBytesOnce)
     sqlite3_close(db);
 }
 
-TEST_F(VersionDatabase, keepingThinsTheChaptersOldVersions)
+TEST_F(VersionDatabase, keepingThinsOldVersions_ofThisChapter_andOnceADayOfEveryChapter)
 {
-    SqliteVersionStore store(file, clock);
+    const ChapterKey untouched{chapter.folder, gb("序章.txt")};
     const LocalSeconds longAgo = kNow - 60 * kDay;
-    for (int i = 0; i < 5; ++i) {
-        ASSERT_EQ(store.keep(chapter, version(gb("版本") + std::to_string(i), longAgo + i), longAgo + i), KeepResult::Kept);
+    {
+        SqliteVersionStore store(file, clock);
+        for (int i = 0; i < 5; ++i) {
+            for (const ChapterKey& each : {chapter, untouched}) {
+                ASSERT_EQ(store.keep(each, version(gb("版本") + std::to_string(i), longAgo + i), longAgo + i),
+                          KeepResult::Kept);
+            }
+        }
+        ASSERT_EQ(store.versions(chapter).size(), 5u) << "all on the day they were written";
     }
-    ASSERT_EQ(store.versions(chapter).size(), 5u) << "all on the day they were written";
+    SqliteVersionStore store(file, clock);
     ASSERT_EQ(store.keep(chapter, version(gb("今天"), kNow), kNow), KeepResult::Kept);
     const std::vector<VersionInfo> versions = store.versions(chapter);
     ASSERT_EQ(versions.size(), 2u);
     EXPECT_EQ(store.bytesOf(versions[1].id), gb("版本4")) << "the last of the old day stays";
+    const std::vector<VersionInfo> others = store.versions(untouched);
+    ASSERT_EQ(others.size(), 1u) << "a chapter not saved again thins too";
+    EXPECT_EQ(store.bytesOf(others[0].id), gb("版本4"));
 }
 
 TEST_F(VersionDatabase, aRenamedChapterTakesItsVersions_joiningAnyAlreadyThere)
