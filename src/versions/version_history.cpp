@@ -1,6 +1,7 @@
 #include "versions/version_history.h"
 
 #include "app/app.h"
+#include "stats/text_counts.h"
 #include "stats/text_statistics.h"
 #include "writing/document_encoding.h"
 
@@ -96,7 +97,15 @@ void keepReplacedVersion(App& app, const std::filesystem::path& document)
     const LocalSeconds now = localSecondsOf(app.clock.now());
     VersionHistory::Waiting entry;
     entry.chapter = ChapterKey::of(document);
-    entry.version.characters = liveCharacters(versionText(*bytes));
+    // The session's own document, known to be code page 936 with CR LF, is counted as it is;
+    // anything else as opening it would show it.
+    std::optional<TextCounts> counts;
+    if (document == app.state.documentPath && app.state.documentEncoding == DocumentEncoding::CodePage936 &&
+        !app.state.documentLineFeeds) {
+        counts = countCleanText(*bytes);
+    }
+    entry.version.characters =
+        counts ? static_cast<std::int64_t>(counts->strippedBytes / 2) : liveCharacters(versionText(*bytes));
     entry.version.bytes = std::move(*bytes);
     entry.version.writtenAt = modifiedAt(document, now);
     entry.keptAt = now;
