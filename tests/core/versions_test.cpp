@@ -231,6 +231,38 @@ TEST_F(VersionsInApp, lockedHistory_toldOnce_theVersionWaitsForTheNextSave)
     EXPECT_EQ(t.ui.messages.size(), 1u);
 }
 
+TEST_F(VersionsInApp, saveOverTheDocument_goesAheadWhateverTheHistory)
+{
+    writeDocument("第一章\r\n旧的", {2015, 8, 30, 21, 0, 0});
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(store->path().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    openDocument();
+    view().userEditText("编辑框1", utf8("第一章\r\n新的"));
+    t.ui.answers = {answer::Yes};
+    view().userClick("开始书写按钮");
+    EXPECT_EQ(readBytes(document), gb("第一章\r\n新的")) << "a locked history never stops the save";
+    ASSERT_EQ(t.ui.messageTexts().size(), 3u);  // the question, the history's notice, the save's
+    EXPECT_NE(t.ui.messageTexts()[1].toUtf8().find("文件本身已经正常保存"), std::string::npos);
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    // A history damaged while the program runs: set aside, and the save still goes ahead.
+    store.reset();
+    writeBytes(t.app->folders.data / SqliteVersionStore::kFileName, std::string(8192, 'z'));
+    store = std::make_unique<SqliteVersionStore>(t.app->folders.data / SqliteVersionStore::kFileName, t.clock);
+    history = std::make_unique<VersionHistory>(*store);
+    t.app->versions = history.get();
+    store->takeSetAside();
+    writeBytes(t.app->folders.data / SqliteVersionStore::kFileName, std::string(8192, 'z'));
+    openDocument();
+    view().userEditText("编辑框1", utf8("第一章\r\n更新的"));
+    t.ui.answers = {answer::Yes};
+    view().userClick("开始书写按钮");
+    EXPECT_EQ(readBytes(document), gb("第一章\r\n更新的"));
+    EXPECT_EQ(store->versions(ChapterKey::of(document)).size(), 1u);
+}
+
 TEST_F(VersionsInApp, historyDamagedWhileRunning_setAsideAndTold_theVersionStillKept)
 {
     writeDocument("第一版", {2015, 8, 30, 21, 0, 0});
