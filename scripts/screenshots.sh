@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Makes the pictures in docs/ from the real program: the main window while writing, focus
 # mode, the settings panel, the writing record (over a year of writing seeded into its
-# database), the chapter list, and the help page the program ships. The program runs under Xvfb from a
-# scratch copy (a first run, so the pictures show the default look), driven with xdotool.
+# database), the versions of a chapter, the chapter list, and the help page the program ships.
+# The program runs under Xvfb from a scratch copy (a first run, so the pictures show the default
+# look), driven with xdotool.
 # Usage: scripts/screenshots.sh [build folder]   (default: a Release build in build-release)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,6 +20,10 @@ trap 'rm -rf "$scratch"' EXIT
 mkdir -p "$scratch/app" "$scratch/home"
 cp "$build/src/penlark" "$scratch/app/"
 cp -r "$build/src/help" "$scratch/app/"
+# A chapter written earlier, for the versions window.
+printf '第三章 归途\r\n火车在傍晚进站。站台上的灯一盏一盏亮起来，她拖着箱子，在人群里找那张熟悉的脸。\r\n他站在出口的柱子旁边，比去年瘦了一些。她说不出话来。' |
+  iconv -f UTF-8 -t GBK >"$scratch/app/第三章 归途.txt"
+touch -d '-3 hours' "$scratch/app/第三章 归途.txt"
 
 # A year of writing, the same pattern every time, a daily goal of 1000 all along: the record
 # as the copy beside its program keeps it.
@@ -96,6 +101,35 @@ click 824 24
 xdotool key F9
 sleep 1.5
 import -window "$wid" -crop 592x368+263+235 +repage "$docs/record-page.png"
+xdotool key F9
+sleep 1
+
+# 历史版本: a chapter already on disk is opened, its last sentence rewritten and saved over,
+# then opened again and written on; the window compares the version the save replaced.
+xdotool key F12 && sleep 1 && xdotool key Return && sleep 1 && xdotool key Return && sleep 1
+open_chapter() {
+  click 29 24
+  sleep 2
+  write '第三章 归途.txt'   # the dialog opens in the program's folder, the chapter's own
+  xdotool key Return
+  sleep 2
+}
+open_chapter
+xdotool key ctrl+End
+for _ in $(seq 1 7); do xdotool key BackSpace; sleep 0.1; done
+write '她笑了，把箱子交给他。'
+click 630 24              # 立刻保存, over the opened document
+sleep 1.5
+xdotool key Return        # 覆盖原文件保存么？ Yes
+sleep 1.5
+xdotool key Return        # 文件已经保存
+sleep 1
+open_chapter
+xdotool key ctrl+End Return
+write '回家的路很长，他们走得很慢。'
+xdotool key ctrl+shift+h
+sleep 2
+import -window "$(xdotool search --name '历史版本' | head -1)" "$docs/versions-window.png"
 
 # The chapter list (F8) over a small book, one chapter open and a chapter goal: a second copy
 # of the program with the first one's settings, and a book folder made here remembered in
@@ -141,4 +175,4 @@ xvfb-run "${display[@]}" -s '-screen 0 1920x1080x24' bash "$scratch/drive.sh" "$
 # The help page as a browser shows it.
 wkhtmltoimage --quiet --width 1000 "$scratch/app/help/index.html" "$scratch/help.png"
 convert "$scratch/help.png" -strip "$root/docs/help-page.png"
-echo "Pictures written: docs/main-window.png docs/focus-mode.png docs/settings-panel.png docs/record-page.png docs/chapter-list.png docs/help-page.png"
+echo "Pictures written: docs/main-window.png docs/focus-mode.png docs/settings-panel.png docs/record-page.png docs/versions-window.png docs/chapter-list.png docs/help-page.png"

@@ -2,6 +2,7 @@
 
 #include "book/book.h"
 #include "history/writing_record.h"
+#include "versions/version_history.h"
 
 #include <utility>
 
@@ -15,7 +16,7 @@ App::App(SettingsStore& settings, UiServices& ui, Clock& clock, FileSystem& file
 
 App::~App()
 {
-    for (std::unique_ptr<View>* window : {&findWindow, &replaceWindow, &cloakWindow, &exportWindow}) {
+    for (std::unique_ptr<View>* window : {&findWindow, &replaceWindow, &cloakWindow, &exportWindow, &versionsWindow}) {
         if (*window) ui.hideWindow(**window, true);
     }
     settings.setWriteListener(nullptr);  // it reports through this App

@@ -19,6 +19,7 @@ class AudioServices;
 struct Book;
 class BackgroundWriter;
 class FileWatcher;
+class VersionHistory;
 class WritingRecord;
 
 // Everything a handler works on: the shared record, the main window, the small windows
@@ -41,6 +42,7 @@ struct App {
     AudioServices* audio = nullptr;  // absent where no sound system is bound
     WritingRecord* record = nullptr;  // absent where no record of days is kept
     Book* book = nullptr;  // absent where no chapter list is kept
+    VersionHistory* versions = nullptr;  // absent where no saved versions are kept
     OneShotTimer* recoveryTimer = nullptr;  // absent: the recovery file is written only at closing
     BackgroundWriter* recoveryWriter = nullptr;  // absent: the recovery file is written in place
     FileWatcher* documentWatcher = nullptr;  // absent: a change on disk is found at saving only
@@ -48,11 +50,13 @@ struct App {
     CounterRandom counterRandom;     // the name generators' tick-counter draw
     std::unique_ptr<WritingRecord> ownedRecord;  // the record the assembly made, if any
     std::unique_ptr<Book> ownedBook;             // the book the assembly made
+    std::unique_ptr<VersionHistory> ownedVersions;  // the history the assembly made, if any
 
     std::unique_ptr<View> findWindow;
     std::unique_ptr<View> replaceWindow;
     std::unique_ptr<View> cloakWindow;
     std::unique_ptr<View> exportWindow;
+    std::unique_ptr<View> versionsWindow;
 };
 
 } // namespace penlark

@@ -17,6 +17,7 @@
 #include "look/tray_and_web.h"
 #include "points/points_ledger.h"
 #include "recovery/recovery.h"
+#include "versions/version_history.h"
 #include "stats/text_statistics.h"
 #include "view/layout.h"
 #include "view/main_form.h"
@@ -72,6 +73,7 @@ void wireMainWindow(App& app)
     wireRecovery(app);
     wireExport(app);
     wireBook(app);
+    wireVersionHistory(app);
 }
 
 } // namespace
@@ -92,6 +94,10 @@ std::unique_ptr<App> assembleProgram(const Ports& ports)
     }
     app->ownedBook = std::make_unique<Book>(ports.bookWatcher);
     app->book = app->ownedBook.get();
+    if (ports.versions != nullptr) {
+        app->ownedVersions = std::make_unique<VersionHistory>(*ports.versions);
+        app->versions = app->ownedVersions.get();
+    }
     wireMainWindow(*app);
     return app;
 }

@@ -9,6 +9,7 @@ namespace penlark {
 
 class DayStore;
 class FolderWatcher;
+class VersionStore;
 
 // What a program is put together from: the outside world as the core sees it. The entry
 // routine passes the real ones; tests and benchmarks pass their own, and leave out what they
@@ -21,6 +22,7 @@ struct Ports {
     std::optional<AppFolders> folders = std::nullopt;  // none: everything beside the program
     AudioServices* audio = nullptr;
     DayStore* days = nullptr;  // where the record of days is kept; none: no record
+    VersionStore* versions = nullptr;  // where saved versions are kept; none: none are kept
     OneShotTimer* recoveryTimer = nullptr;  // none: the recovery file is written only at closing
     BackgroundWriter* recoveryWriter = nullptr;  // none: the recovery file is written in place
     FileWatcher* documentWatcher = nullptr;  // none: a change on disk is found at saving only

@@ -12,6 +12,7 @@
 #include "platform/qt_one_shot_timer.h"
 #include "platform/qt_ui_services.h"
 #include "platform/user_folders.h"
+#include "versions/sqlite_version_store.h"
 
 #include <QApplication>
 #include <QDir>
@@ -44,6 +45,7 @@ int main(int argc, char* argv[])
     penlark::QtFileWatcher documentWatcher;  // outlives the App, whose handler it calls
     penlark::QtFolderWatcher bookWatcher;
     penlark::SqliteDayStore dayStore(folders.data / penlark::SqliteDayStore::kFileName, clock);
+    penlark::SqliteVersionStore versionStore(folders.data / penlark::SqliteVersionStore::kFileName, clock);
     const std::unique_ptr<penlark::App> app = penlark::assembleProgram({.settings = settings,
                                                                         .ui = ui,
                                                                         .clock = clock,
@@ -51,6 +53,7 @@ int main(int argc, char* argv[])
                                                                         .folders = folders,
                                                                         .audio = &audio,
                                                                         .days = &dayStore,
+                                                                        .versions = &versionStore,
                                                                         .recoveryTimer = &recoveryTimer,
                                                                         .recoveryWriter = &recoveryWriter,
                                                                         .documentWatcher = &documentWatcher,

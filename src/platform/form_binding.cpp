@@ -194,6 +194,7 @@ void FormBinding::apply(const Control& control, Property property)
     case Property::SelectedIndex:
         if (auto* combo = qobject_cast<QComboBox*>(target)) combo->setCurrentIndex(control.selectedIndex);
         if (auto* tabs = qobject_cast<QTabWidget*>(target)) tabs->setCurrentIndex(std::max(control.selectedIndex, 0));
+        if (auto* list = qobject_cast<QListWidget*>(target)) list->setCurrentRow(control.selectedIndex);
         break;
     case Property::Items:
         if (auto* combo = qobject_cast<QComboBox*>(target)) {
@@ -203,6 +204,7 @@ void FormBinding::apply(const Control& control, Property property)
         } else if (auto* list = qobject_cast<QListWidget*>(target)) {
             list->clear();
             for (const GbText& row : control.items) list->addItem(toQString(row));
+            list->setCurrentRow(control.selectedIndex);
         }
         break;
     case Property::Picture:
@@ -388,6 +390,9 @@ void FormBinding::connectSignals(const Control& control, QWidget* target)
     } else if (auto* tabs = qobject_cast<QTabWidget*>(target)) {
         connect(tabs, &QTabWidget::currentChanged, this,
                 [this, name](int index) { asUser([&] { view_.userSelectIndex(name, index); }); });
+    } else if (auto* list = qobject_cast<QListWidget*>(target)) {
+        connect(list, &QListWidget::currentRowChanged, this,
+                [this, name](int row) { asUser([&] { view_.userSelectIndex(name, row); }); });
     }
 }
 

@@ -18,7 +18,7 @@ FormBinding& placedOver(FormBinding& binding, QtUiServices& ui, View& view)
 
 ProgramWindow::ProgramWindow(App& app, QtUiServices& ui)
     : app_(app), binding_(app.view), recordView_(placedOver(binding_, ui, app.view), app),
-      chapterPanel_(new ChapterPanel(binding_, app))
+      chapterPanel_(new ChapterPanel(binding_, app)), versionsView_(ui, app)
 {
 }
 

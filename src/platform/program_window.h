@@ -3,6 +3,7 @@
 #include "platform/chapter_panel.h"
 #include "platform/form_binding.h"
 #include "platform/record_view.h"
+#include "platform/versions_view.h"
 
 namespace penlark {
 
@@ -10,8 +11,9 @@ struct App;
 class QtUiServices;
 
 // The program's side on the screen: the main window drawn from its form, the services'
-// dialogs placed over it, the record's charts and focus mode, the chapter list. The one place the window is
-// put together, for the program, its tests and its benchmarks alike.
+// dialogs placed over it, the record's charts and focus mode, the chapter list, the versions'
+// comparison. The one place the window is put together, for the program, its tests and its
+// benchmarks alike.
 class ProgramWindow {
 public:
     ProgramWindow(App& app, QtUiServices& ui);
@@ -25,12 +27,14 @@ public:
     FormWindow* window() const { return binding_.window(); }
     QtRecordView& recordView() { return recordView_; }
     ChapterPanel& chapterPanel() { return *chapterPanel_; }
+    QtVersionsView& versionsView() { return versionsView_; }
 
 private:
     App& app_;
     FormBinding binding_;
     QtRecordView recordView_;
     ChapterPanel* chapterPanel_ = nullptr;  // the window's child
+    QtVersionsView versionsView_;
 };
 
 } // namespace penlark

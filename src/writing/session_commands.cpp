@@ -3,6 +3,7 @@
 #include "aids/find_window.h"
 #include "aids/replace_window.h"
 #include "app/app.h"
+#include "versions/versions_window.h"
 #include "view/settings_panel.h"
 #include "writing/diary_mode.h"
 #include "writing/writing_session.h"
@@ -97,6 +98,10 @@ void onEditorKey(App& app, Event& event)
         openFindWindow(app);
         break;
     case keys::H:
+        if (event.modifiers == (keys::Ctrl | keys::Shift)) {
+            openVersionsWindow(app);
+            break;
+        }
         if (!ctrlAlone) return;
         openReplaceWindow(app);
         break;
