@@ -1,12 +1,13 @@
 #include "export/book_export.h"
 
 #include "app/app.h"
+#include "book/book.h"
+#include "book/chapter_scanner.h"
 #include "export/docx_export.h"
 #include "export/epub_export.h"
 #include "export/manuscript.h"
 #include "writing/document_encoding.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <system_error>
 
@@ -19,22 +20,11 @@ constexpr const char* kEditor = "编辑框1";
 // A session is open while the title box is locked.
 bool sessionOpen(const App& app) { return !app.view.enabled("章节名称"); }
 
-bool isChapterFile(const std::filesystem::path& path)
-{
-    const std::string extension = path.extension().string();
-    return extension == ".txt" || extension == ".TXT" || extension == ".plk" || extension == ".PLK";
-}
-
-// The book's chapter files in reading order.
+// The book's chapter files in the chapter list's order.
 std::vector<std::filesystem::path> chapterFilesOf(const std::filesystem::path& folder)
 {
     std::vector<std::filesystem::path> files;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        std::error_code kindError;
-        if (entry.is_regular_file(kindError) && isChapterFile(entry.path())) files.push_back(entry.path());
-    }
-    std::sort(files.begin(), files.end());
+    for (const ChapterFile& chapter : listChapters(folder).chapters) files.push_back(chapter.path);
     return files;
 }
 
@@ -77,14 +67,17 @@ std::vector<ExportChapter> chaptersToExport(App& app, const ExportRequest& reque
         if (editing) chapters.push_back(current);
         return chapters;
     }
-    if (open.empty()) {
+    const std::filesystem::path folder = open.empty() ? currentBookFolder(app) : open.parent_path();
+    if (folder.empty()) {
         if (editing) chapters.push_back(current);
         return chapters;
     }
     std::error_code error;
-    for (const std::filesystem::path& file : chapterFilesOf(open.parent_path())) {
-        if (editing && std::filesystem::equivalent(file, open, error)) {
+    bool currentIncluded = false;
+    for (const std::filesystem::path& file : chapterFilesOf(folder)) {
+        if (editing && !open.empty() && std::filesystem::equivalent(file, open, error)) {
             chapters.push_back(current);
+            currentIncluded = true;
             continue;
         }
         const std::optional<std::string> bytes = app.files.readFile(file);
@@ -94,6 +87,8 @@ std::vector<ExportChapter> chaptersToExport(App& app, const ExportRequest& reque
         }
         chapters.push_back({nameOf(file), decodeDocument(*bytes).text});
     }
+    // A new text not yet saved into the book still belongs at its end.
+    if (editing && !currentIncluded) chapters.push_back(current);
     return chapters;
 }
 
