@@ -13,9 +13,11 @@ if [ "${1:-}" = "--tests" ]; then
   packages+=(xvfb xauth pulseaudio pulseaudio-utils sox clang-14 libclang-rt-14-dev python3)
   # The package check: building the .deb and trying it out.
   packages+=(dpkg-dev file desktop-file-utils appstream xdotool)
+  # A real window manager for the tests of frames, placement and focus (xprop tells when it runs).
+  packages+=(openbox x11-utils)
 fi
 if [ "${1:-}" = "--screenshots" ]; then
-  packages+=(xvfb xauth xdotool imagemagick wkhtmltopdf python3)
+  packages+=(xvfb xauth xdotool imagemagick wkhtmltopdf python3 openbox x11-utils)
 fi
 
 missing=()
