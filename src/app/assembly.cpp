@@ -2,6 +2,7 @@
 
 #include "aids/name_generator.h"
 #include "app/startup.h"
+#include "audio/sound_progress.h"
 #include "audio/sound_recorder.h"
 #include "audio/wav_player.h"
 #include "cloak/cloak_window.h"
@@ -55,6 +56,7 @@ void wireMainWindow(App& app)
     wireDocumentOpening(app);
     wireWavPlayer(app);
     wireSoundRecorder(app);
+    wireSoundProgress(app);
     wireWritingSession(app);
     wireSessionCommands(app);
     wireTextStatistics(app);

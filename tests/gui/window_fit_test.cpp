@@ -269,8 +269,10 @@ private slots:
                 dialog->reject();
             });
             save ? real.saveFileDialog(request) : real.openFileDialog(request);
+            // On a small screen it takes what the screen has, frame and all.
+            const QSize room = gui.binding->window()->screen()->availableGeometry().size() - (frame.size() - size);
             const QRect area = gui.binding->window()->screen()->availableGeometry();
-            QVERIFY2(size.width() >= std::min(800, area.width()) && size.height() >= std::min(500, area.height()),
+            QVERIFY2(size.width() >= std::min(800, room.width()) && size.height() >= std::min(500, room.height()),
                      qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())));
             QVERIFY(area.contains(frame));
         }

@@ -68,6 +68,28 @@ void pressKey(const char* key)
     }
 }
 
+// For a failure's message: which window is modal, which is active, which widget has the focus.
+QString whereTheFocusIs()
+{
+    auto name = [](const QObject* object) {
+        if (object == nullptr) return QStringLiteral("none");
+        const auto* widget = qobject_cast<const QWidget*>(object);
+        return QString::fromLatin1(object->metaObject()->className()) + QLatin1Char(' ') +
+               (widget != nullptr ? widget->windowTitle() : QString());
+    };
+    return QStringLiteral("modal: %1; active: %2; focus: %3")
+        .arg(name(QApplication::activeModalWidget()), name(QApplication::activeWindow()), name(QApplication::focusWidget()));
+}
+
+// The window that has the keyboard in the X server's own view.
+WId keyboardWindow()
+{
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
+    xdotool.waitForFinished();
+    return static_cast<WId>(xdotool.readAllStandardOutput().trimmed().toULongLong());
+}
+
 } // namespace
 
 class WindowManagerTest : public QObject {
@@ -161,16 +183,18 @@ private slots:
         openFindWindow(*gui.app);
         QWidget* find = gui.ui.bindingOf(*gui.app->findWindow)->window();
         QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), find, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(keyboardWindow(), find->winId(), 10000);
         auto* box = qobject_cast<QLineEdit*>(gui.ui.bindingOf(*gui.app->findWindow)->widget("编辑框1"));
         commitText(box, q("风"));
 
         for (int search = 1; search <= 2; ++search) {
             pressKey("Return");
-            QTRY_COMPARE_WITH_TIMEOUT(answered.size(), search, 10000);
+            QTRY_VERIFY2_WITH_TIMEOUT(answered.size() == search, qPrintable(whereTheFocusIs()), 10000);
             QCOMPARE(answered.back(), q("记事本|找不到 “风”"));
             // Back in the find window, ready for the next Enter.
             QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), find, 10000);
             QTRY_COMPARE(QApplication::focusWidget(), box);
+            QTRY_COMPARE_WITH_TIMEOUT(keyboardWindow(), find->winId(), 10000);
         }
         QTest::qWait(200);
         QCOMPARE(gui.view().text("编辑框1"), before);
