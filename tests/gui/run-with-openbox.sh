@@ -27,6 +27,8 @@ pids+=($!)
 for _ in $(seq 1 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
 [ -s "$scratch/display" ] || { cat "$scratch/xvfb.log"; echo "Xvfb did not start"; exit 1; }
 export DISPLAY=:$(head -1 "$scratch/display")
+# Taking connections, as a client sees it.
+for _ in $(seq 1 100); do xprop -root >/dev/null 2>&1 && break; sleep 0.1; done
 
 HOME="$scratch" openbox --sm-disable >"$scratch/openbox.log" 2>&1 &
 pids+=($!)
@@ -35,7 +37,7 @@ for _ in $(seq 1 100); do
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
   sleep 0.1
 done
-xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || { cat "$scratch/openbox.log"; exit 1; }
+xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || { cat "$scratch/openbox.log" "$scratch/xvfb.log"; exit 1; }
 
 export QT_QPA_PLATFORM=xcb
 export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/xcb-leaks.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
