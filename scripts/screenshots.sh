@@ -125,9 +125,9 @@ done
 sleep 3
 at() { echo $(($1 * scale)) $(($2 * scale)); }
 xdotool mousemove --window "$wid" $(at 300 24); sleep 0.3; xdotool click 1; sleep 0.5
-xdotool type --delay 150 '第一章 雨夜'; sleep 0.5
+xdotool type --delay 300 '第一章 雨夜'; sleep 0.5
 xdotool key Return; sleep 1
-xdotool type --delay 150 '窗外的雨下了一整夜。'; sleep 1
+xdotool type --delay 300 '窗外的雨下了一整夜。'; sleep 1
 import -window root -depth 8 -strip "$out"
 INNER
 while read -r screen scale name; do
