@@ -15,9 +15,11 @@ if [ "${1:-}" = "--tests" ]; then
   packages+=(dpkg-dev file desktop-file-utils appstream xdotool)
   # Exported books read back by the tools a publisher or a reader would use.
   packages+=(epubcheck pandoc python3-docx)
+  # A real window manager for the tests of frames, placement and focus (xprop tells when it runs).
+  packages+=(openbox x11-utils)
 fi
 if [ "${1:-}" = "--screenshots" ]; then
-  packages+=(xvfb xauth xdotool imagemagick wkhtmltopdf python3)
+  packages+=(xvfb xauth xdotool imagemagick wkhtmltopdf python3 openbox x11-utils)
 fi
 
 missing=()

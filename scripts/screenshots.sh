@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Makes the pictures in docs/ from the real program: the main window while writing, focus
-# mode, the settings panel, the writing record (over a year of writing seeded into its
-# database), the versions of a chapter, the chapter list, and the help page the program ships.
-# The program runs under Xvfb from a scratch copy (a first run, so the pictures show the default
-# look), driven with xdotool.
+# Makes the pictures in docs/ from the real program: the main window while writing (also its
+# first start on a small screen and at scale 2, under a window manager), focus mode, the
+# settings panel, the writing record (over a year of writing seeded into its database), the
+# versions of a chapter, the chapter list, and the help page the program ships. The program
+# runs under Xvfb from a scratch copy (a first run, so the pictures show the default look),
+# driven with xdotool.
 # Usage: scripts/screenshots.sh [build folder]   (default: a Release build in build-release)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -172,7 +173,46 @@ display=(-a)
 [ -n "${PENLARK_XVFB_DISPLAY:-}" ] && display=(-n "$PENLARK_XVFB_DISPLAY")
 xvfb-run "${display[@]}" -s '-screen 0 1920x1080x24' bash "$scratch/drive.sh" "$scratch" "$root/docs"
 
+# The main window's first start on a small screen and at scale 2, under a window manager
+# (openbox): the whole window, frame and status bar included, on the screen. Each from a
+# first run of its own.
+cat >"$scratch/drive-fit.sh" <<'INNER'
+set -euo pipefail
+scratch=$1 out=$2 scale=$3
+rm -rf "$scratch/fit" && mkdir -p "$scratch/fit" && cp "$scratch/app/penlark" "$scratch/fit/"
+cd "$scratch/fit"
+HOME="$scratch/home" openbox --sm-disable >/dev/null 2>&1 &
+manager=$!
+sleep 1
+QT_SCALE_FACTOR=$scale ./penlark >"$scratch/program.log" 2>&1 &
+program=$!
+trap 'kill $program $manager 2>/dev/null || true' EXIT
+wid=
+for _ in $(seq 1 120); do
+  wid=$(xdotool search --name Penlark5 2>/dev/null | head -1) && [ -n "$wid" ] && break
+  sleep 0.5
+done
+[ -n "$wid" ] || { cat "$scratch/program.log"; exit 1; }
+sleep 3
+at() { echo $(($1 * scale)) $(($2 * scale)); }
+xdotool mousemove --window "$wid" $(at 300 24); sleep 0.3; xdotool click 1; sleep 0.5
+xdotool type --delay 300 '第一章 雨夜'; sleep 0.5
+xdotool key Return; sleep 1
+xdotool type --delay 300 '窗外的雨下了一整夜。'; sleep 1
+import -window root -depth 8 -strip "$out"
+INNER
+while read -r screen scale name; do
+  xvfb-run "${display[@]}" -s "-screen 0 ${screen}x24" bash "$scratch/drive-fit.sh" "$scratch" "$root/docs/$name.png" "$scale" </dev/null
+done <<'SCREENS'
+1366x768 1 main-window-1366x768
+1920x1080 2 main-window-scale2
+SCREENS
+if [ -f "$root/docs/main-window-scale2.png" ]; then
+  mogrify -resize 50% "$root/docs/main-window-scale2.png"
+fi
+
 # The help page as a browser shows it.
 wkhtmltoimage --quiet --width 1000 "$scratch/app/help/index.html" "$scratch/help.png"
 convert "$scratch/help.png" -strip "$root/docs/help-page.png"
-echo "Pictures written: docs/main-window.png docs/focus-mode.png docs/settings-panel.png docs/record-page.png docs/versions-window.png docs/chapter-list.png docs/help-page.png"
+echo "Pictures written: docs/main-window.png docs/focus-mode.png docs/settings-panel.png docs/record-page.png" \
+  "docs/versions-window.png docs/chapter-list.png docs/help-page.png docs/main-window-1366x768.png docs/main-window-scale2.png"

@@ -109,9 +109,16 @@ void replaceAll(App& app)
     // The case rule is the box as the writer sees it. One edit of the editor, from the first
     // occurrence to the end of the last, so a single undo brings the text back whole.
     TextEdit edit = replaceAllAsEdit(text, term, window.text(kReplacementBox), window.checked("选择框1"));
-    if (!edit.found) return;
-    view.replaceRange(kEditorName, static_cast<int>(edit.start), static_cast<int>(edit.length),
-                      std::move(edit.inserted));
+    // The status bar tells how many went, so a replacement that changed nothing is not
+    // mistaken for one that worked.
+    const GbText told = edit.found ? "全部替换：已替换 "_gb + textFromInt(static_cast<std::int64_t>(edit.occurrences)) +
+                                         " 处 “"_gb + term + "”"_gb
+                                   : "全部替换：没有找到 “"_gb + term + "”，没有替换"_gb;
+    if (edit.found) {
+        view.replaceRange(kEditorName, static_cast<int>(edit.start), static_cast<int>(edit.length),
+                          std::move(edit.inserted));
+    }
+    view.setStatusPart("状态条1", 2, told);
 }
 
 void closeReplaceWindow(App& app)

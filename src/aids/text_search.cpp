@@ -119,6 +119,7 @@ TextEdit replaceAllAsEdit(const GbText& text, const GbText& term, const GbText& 
             }
             out.append(bytes.substr(copied, i - copied));
             out.append(replacement.bytes());
+            ++edit.occurrences;
             i += needle.size();
             copied = i;
             continue;

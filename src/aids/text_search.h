@@ -37,6 +37,7 @@ struct TextEdit {
     std::size_t start = 0;
     std::size_t length = 0;
     GbText inserted;
+    std::size_t occurrences = 0;  // how many were replaced
 };
 TextEdit replaceAllAsEdit(const GbText& text, const GbText& term, const GbText& replacement, bool matchCase);
 

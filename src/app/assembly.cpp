@@ -5,6 +5,7 @@
 #include "app/startup.h"
 #include "book/book.h"
 #include "book/chapter_commands.h"
+#include "audio/sound_progress.h"
 #include "audio/sound_recorder.h"
 #include "audio/wav_player.h"
 #include "cloak/cloak_window.h"
@@ -65,6 +66,7 @@ void wireMainWindow(App& app)
     wireDocumentOpening(app);
     wireWavPlayer(app);
     wireSoundRecorder(app);
+    wireSoundProgress(app);
     wireWritingSession(app);
     wireSessionCommands(app);
     wireTextStatistics(app);

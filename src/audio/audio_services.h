@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -45,6 +46,10 @@ public:
     virtual void stopPlayback() = 0;
     virtual void closeMedia() = 0;
     virtual PlaybackState playbackState() const = 0;
+    // The open file's length and how far playback has got into it, in milliseconds; 0 and 0
+    // when nothing is open.
+    virtual std::int64_t mediaMilliseconds() const = 0;
+    virtual std::int64_t playedMilliseconds() const = 0;
 
     // Capture from the default input as PCM mono 8000 Hz 16-bit. Starting drops the sound
     // kept from before; when the input cannot be opened the reason is returned and an empty
@@ -58,6 +63,8 @@ public:
     // samples), replacing an existing file whole or leaving it untouched on failure.
     virtual AudioResult saveRecording(const std::filesystem::path& path) = 0;
     virtual bool isRecording() const = 0;
+    // How much sound the current (or last) recording holds so far, in milliseconds.
+    virtual std::int64_t recordedMilliseconds() const = 0;
 };
 
 } // namespace penlark

@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "app/day_stamp.h"
 #include "audio/audio_services.h"
+#include "audio/sound_progress.h"
 #include "audio/wav_header.h"
 
 #include <string>
@@ -47,6 +48,7 @@ void startRecording(App& app)
     app.view.setPicture("录音按钮", Picture::MicrophoneRecording);
     app.settings.writeValue(SettingsLocation::ProgramDirectory, "软件设置"_gb, "录音"_gb, todayStamp(app.clock));
     if (app.audio != nullptr) reportStartFailure(app, app.audio->startRecording());
+    showSoundProgress(app);
 }
 
 // Where no sound system is bound nothing was captured: the file is the bare header.
@@ -63,6 +65,7 @@ void stopAndSave(App& app)
 {
     app.state.recording = false;
     app.view.setPicture("录音按钮", Picture::Microphone);
+    showSoundProgress(app);
     if (app.audio != nullptr) {
         const AudioResult stopped = app.audio->stopRecording();
         if (stopped.fault == AudioFault::SoundLost) {

@@ -161,7 +161,10 @@ void showGoalProgress(App& app)
     } else if (written > 0) {
         line = "今日 "_gb + chineseCount(written) + "字"_gb;
     }
-    const int left = view.left("设置按钮") + view.width("设置按钮") + kProgressGap;
+    // After the last control of the row: the recording time's place, kept even while it is hidden
+    // so that nothing moves when a recording starts.
+    const char* last = view.has("录音时长") ? "录音时长" : "设置按钮";
+    const int left = view.left(last) + view.width(last) + kProgressGap;
     const int width = view.width("MainWindow") - 18 - left;
     const bool shown = !line.empty() && width >= kNarrowestProgress;
     if (view.text(kProgress) != line) view.setText(kProgress, line);

@@ -88,8 +88,11 @@ private:
     void applyAll(const Control& control);
     void apply(const Control& control, Property property);
     void applyWindowSize(const Control& window);
-    // Keeps the main window on a screen it can be seen on, frame included.
+    // Keeps the main window on a screen it can be seen on, frame included: what does not fit
+    // becomes the largest that does, in the middle of the screen.
     void fitOnScreen();
+    // Fits again once the window manager's frame is known, or has changed.
+    void refitWithFrame();
     void applyColours(const Control& control);
     void applyText(const Control& control, QWidget* widget);
     void applySelection(const Control& control, QWidget* widget);
@@ -110,6 +113,7 @@ private:
     bool main_;
     bool detached_ = false;
     bool shown_ = false;
+    QSize fittedMargins_{-1, -1};  // the frame the main window was last fitted with
     int updating_ = 0;  // while positive, widget signals come from our own writes
     bool destroyed_ = false;
 };

@@ -14,16 +14,33 @@ FlatButton::FlatButton(QWidget* parent) : QPushButton(parent)
     setColours(ButtonColors{});
 }
 
+namespace {
+
+QColor mixed(const QColor& from, const QColor& to, double share)
+{
+    auto channel = [share](int a, int b) { return static_cast<int>(a + (b - a) * share + 0.5); };
+    return QColor(channel(from.red(), to.red()), channel(from.green(), to.green()), channel(from.blue(), to.blue()));
+}
+
+} // namespace
+
 void FlatButton::setColours(const ButtonColors& c)
 {
-    // Hover is listed last so it wins over focus while the pointer is on the button.
+    // A disabled button is its colour washed out toward a grey of the same lightness, with
+    // its caption faded into it: a light grey caption on the same colour reads as enabled.
+    const QColor back = toQColor(c.normalBack);
+    const int lightness = qGray(back.rgb());
+    const QColor disabledBack = mixed(back, QColor(lightness, lightness, lightness), 0.8);
+    const QColor disabledText = mixed(disabledBack, toQColor(c.normalText), 0.3);
+    // Hover is listed after focus so it wins while the pointer is on the button; disabled is
+    // last of all.
     setStyleSheet(QStringLiteral("QPushButton{color:%1;background-color:%2;border:1px solid %3;padding:0;outline:none;}"
                                  "QPushButton:focus{color:%4;background-color:%5;}"
                                  "QPushButton:hover{color:%6;background-color:%7;}"
-                                 "QPushButton:disabled{color:#c8c8c8;}")
+                                 "QPushButton:disabled{color:%8;background-color:%9;border:1px dashed %8;}")
                       .arg(cssColour(c.normalText), cssColour(c.normalBack),
                            toQColor(c.normalBack).darker(130).name(), cssColour(c.focusText), cssColour(c.focusBack),
-                           cssColour(c.hoverText), cssColour(c.hoverBack)));
+                           cssColour(c.hoverText), cssColour(c.hoverBack), disabledText.name(), disabledBack.name()));
 }
 
 PictureBox::PictureBox(QWidget* parent) : QLabel(parent)

@@ -99,7 +99,8 @@ void FormBinding::fitOnScreen()
 {
     if (window_->windowState() != Qt::WindowNoState) return;
     const Control& frame = view_.window();
-    // The frame is known once the window system has shown the window; before, it counts as none.
+    // The frame is known once the window manager has put it around the shown window; before,
+    // it counts as none.
     const QSize margins = window_->frameGeometry().size() - window_->size();
     QRect outer(QPoint(frame.left, frame.top), window_->size() + margins);
     const QScreen* screen = QGuiApplication::screenAt(outer.center());
@@ -109,11 +110,24 @@ void FormBinding::fitOnScreen()
     const QRect area = screen->availableGeometry();
 
     const QSize client = window_->size().boundedTo((area.size() - margins).expandedTo(window_->minimumSize()));
-    if (client != window_->size()) window_->resize(client);
+    const bool shrunk = client != window_->size();
+    if (shrunk) window_->resize(client);
     outer.setSize(client + margins);
+    // A window that had to shrink is the largest that fits: it goes in the middle.
+    if (shrunk) outer.moveCenter(area.center());
     outer.moveLeft(std::max(area.left(), std::min(outer.left(), area.right() + 1 - outer.width())));
     outer.moveTop(std::max(area.top(), std::min(outer.top(), area.bottom() + 1 - outer.height())));
     if (window_->pos() != outer.topLeft()) window_->move(outer.topLeft());
+}
+
+void FormBinding::refitWithFrame()
+{
+    if (detached_ || window_.isNull() || !window_->isVisible()) return;
+    const QSize margins = window_->frameGeometry().size() - window_->size();
+    if (margins == fittedMargins_) return;
+    fittedMargins_ = margins;
+    fitOnScreen();
+    windowResized(window_->size());
 }
 
 void FormBinding::windowShown()
@@ -126,12 +140,11 @@ void FormBinding::windowShown()
         UpdateGuard guard(updating_);
         view_.raise(view_.windowName(), EventKind::SizeChanged);
     }
-    // Now that the window system has put its frame around the window, the frame must fit too.
-    QTimer::singleShot(0, this, [this] {
-        if (detached_ || window_.isNull()) return;
-        fitOnScreen();
-        windowResized(window_->size());
-    });
+    // The window manager frames the window a moment after it is shown, and says how thick
+    // the frame is later still: the window is fitted again as soon as that is known.
+    for (const int delay : {0, 50, 150, 400, 1000, 2500}) {
+        QTimer::singleShot(delay, this, [this] { refitWithFrame(); });
+    }
 }
 
 void FormBinding::windowMoved()
@@ -187,6 +200,15 @@ bool FormBinding::windowClosing()
 void FormBinding::windowStateChanged()
 {
     const Qt::WindowStates state = window_->windowState();
+    // Back from maximised to the size it had, which may have been the maximised size
+    // restored from the last run: that too fits with its frame.
+    if (main_ && state == Qt::WindowNoState) {
+        QTimer::singleShot(0, this, [this] {
+            if (detached_ || window_.isNull()) return;
+            fitOnScreen();
+            windowResized(window_->size());
+        });
+    }
     view_.userChangeWindowState(state & Qt::WindowMinimized   ? WindowState::Minimised
                                 : state & Qt::WindowMaximized ? WindowState::Maximised
                                                               : WindowState::Normal);

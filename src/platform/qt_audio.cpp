@@ -199,6 +199,7 @@ AudioResult QtAudio::openMedia(const std::filesystem::path& path)
     outputFormat_ = outputFormatFor(device, info.samplerate, info.channels);
     stream_ = std::make_unique<DecodedWavStream>(file, info, layoutOf(outputFormat_));
     stream_->open(QIODevice::ReadOnly);
+    mediaMilliseconds_ = info.frames > 0 ? static_cast<std::int64_t>(info.frames) * 1000 / info.samplerate : 0;
     playback_ = PlaybackState::Stopped;
     return AudioResult::success();
 }
@@ -252,7 +253,16 @@ void QtAudio::closeMedia()
 {
     releaseSink();
     stream_.reset();
+    mediaMilliseconds_ = 0;
     playback_ = PlaybackState::Closed;
+}
+
+std::int64_t QtAudio::mediaMilliseconds() const { return mediaMilliseconds_; }
+
+std::int64_t QtAudio::playedMilliseconds() const
+{
+    // What the device has taken, which runs a buffer ahead of what is heard; never past the end.
+    return std::min<std::int64_t>(playedMicroseconds() / 1000, mediaMilliseconds_);
 }
 
 qint64 QtAudio::playedMicroseconds() const { return sink_ != nullptr ? sink_->processedUSecs() : 0; }
@@ -358,6 +368,11 @@ AudioResult QtAudio::saveRecording(const std::filesystem::path& path)
 }
 
 std::uint64_t QtAudio::recordedBytes() const { return spool_ ? spool_->sampleBytes() : 0; }
+
+std::int64_t QtAudio::recordedMilliseconds() const
+{
+    return static_cast<std::int64_t>(recordedBytes() * 1000 / RecordingFormat::bytesPerSecond);
+}
 
 void QtAudio::releaseSource()
 {

@@ -40,11 +40,14 @@ public:
     void stopPlayback() override;
     void closeMedia() override;
     PlaybackState playbackState() const override { return playback_; }
+    std::int64_t mediaMilliseconds() const override;
+    std::int64_t playedMilliseconds() const override;
 
     AudioResult startRecording() override;
     AudioResult stopRecording() override;
     AudioResult saveRecording(const std::filesystem::path& path) override;
     bool isRecording() const override { return source_ != nullptr; }
+    std::int64_t recordedMilliseconds() const override;
 
     // For tests and diagnostics: how much of the open file the device has played, whether
     // the whole file has been handed to it, the format the output was opened in, the sample
@@ -69,6 +72,7 @@ private:
     std::unique_ptr<DecodedWavStream> stream_;
     QAudioSink* sink_ = nullptr;
     PlaybackState playback_ = PlaybackState::Closed;
+    std::int64_t mediaMilliseconds_ = 0;
 
     // Capture.
     std::unique_ptr<QTemporaryDir> spoolFolder_;

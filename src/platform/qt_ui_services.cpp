@@ -9,12 +9,15 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QGridLayout>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSystemTrayIcon>
+#include <QTreeView>
 #include <QUrl>
 
 #include <pwd.h>
@@ -31,6 +34,52 @@ QString withoutPatternInBrackets(QString description)
 {
     static const QRegularExpression bracketedPattern(QStringLiteral("\\s*[（(][^（()）]*\\*[^（()）]*[)）]$"));
     return description.remove(bracketedPattern).trimmed();
+}
+
+// What a window manager's title bar needs beside the title: the window's icon and its
+// buttons. Qt allows 50 pixels, so a short message's title showed as "…".
+constexpr int kTitleBarAllowance = 160;
+constexpr int kNarrowestMessage = 320;
+constexpr QSize kSmallestFileDialog(800, 500);
+
+// The room a window has on the screen of `near`, its frame taken off (the frame of `near`
+// stands for it before the window has one of its own).
+QSize roomOnScreen(const QWidget* near)
+{
+    const QScreen* screen = near != nullptr ? near->screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr) return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
+    QSize frame(0, 0);
+    if (near != nullptr && near->isWindow()) frame = near->frameGeometry().size() - near->size();
+    return screen->availableGeometry().size() - frame;
+}
+
+// A message box at least as wide as its title needs and wide enough to read its text whole.
+// The box fixes its own size from its layout's minimum, so the width goes in as a spacer.
+void widenForTitle(QMessageBox& box)
+{
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + kTitleBarAllowance;
+    const int width = std::min(std::max(kNarrowestMessage, titleWidth), roomOnScreen(box.parentWidget()).width());
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (grid == nullptr) return;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
+// Names, sizes and dates side by side without cutting, within the screen: the name takes the
+// room the other columns leave.
+void sizeFileDialog(QFileDialog& dialog)
+{
+    dialog.resize(dialog.sizeHint().expandedTo(kSmallestFileDialog).boundedTo(roomOnScreen(dialog.parentWidget())));
+    if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = details->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column < header->count(); ++column) {
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+        }
+    }
 }
 } // namespace
 
@@ -61,9 +110,24 @@ void QtUiServices::setMainWindow(QWidget* window, View* mainView)
     mainView_ = mainView;
 }
 
+QWidget* QtUiServices::messageOwner() const
+{
+    // The window the writer is in, when it is one of the program's own: the find window's
+    // "找不到" goes back to the find window, so the next Enter searches again instead of
+    // reaching the editor.
+    QWidget* active = QApplication::activeWindow();
+    if (active != nullptr && active != mainWindow_) {
+        for (const auto& [view, binding] : windows_) {
+            if (binding && binding->window() == active) return active;
+        }
+    }
+    return mainWindow_;
+}
+
 int QtUiServices::messageBox(const GbText& text, int buttonsAndIcon, const GbText& title)
 {
-    QMessageBox box(mainWindow_);
+    const QPointer<QWidget> owner = messageOwner();
+    QMessageBox box(owner);
     box.setWindowTitle(title.empty() ? QStringLiteral("信息：") : toQString(title));
     box.setText(toQString(text));
     box.setTextFormat(Qt::PlainText);
@@ -89,7 +153,14 @@ int QtUiServices::messageBox(const GbText& text, int buttonsAndIcon, const GbTex
         break;
     default: box.setStandardButtons(QMessageBox::Ok); break;
     }
+    widenForTitle(box);
     box.exec();
+    // Back to the window the message came from, also where the window manager would pick
+    // another one.
+    if (owner != nullptr && owner != mainWindow_ && owner->isVisible()) {
+        owner->raise();
+        owner->activateWindow();
+    }
     switch (box.standardButton(box.clickedButton())) {
     case QMessageBox::Cancel: return answer::Cancel;
     case QMessageBox::Yes: return answer::Yes;
@@ -109,6 +180,7 @@ std::optional<std::filesystem::path> runFileDialog(QWidget* owner, const FileDia
     if (!request.defaultExtension.empty()) dialog.setDefaultSuffix(toQString(request.defaultExtension));
     if (!request.initialDirectory.empty()) dialog.setDirectory(pathToQString(request.initialDirectory));
     if (!request.proposedName.empty()) dialog.selectFile(pathToQString(request.proposedName));
+    sizeFileDialog(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return pathFromQString(dialog.selectedFiles().front());
 }
@@ -126,9 +198,13 @@ std::optional<std::filesystem::path> QtUiServices::saveFileDialog(const FileDial
 
 std::optional<std::filesystem::path> QtUiServices::browseForFolder(const GbText& title)
 {
-    const QString folder = QFileDialog::getExistingDirectory(mainWindow_, toQString(title));
-    if (folder.isEmpty()) return std::nullopt;
-    return pathFromQString(folder);
+    // Over the folder tool that asks for it.
+    QFileDialog dialog(messageOwner(), toQString(title));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    sizeFileDialog(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return pathFromQString(dialog.selectedFiles().front());
 }
 
 void QtUiServices::openUrl(const std::string& address)

@@ -47,6 +47,8 @@ public:
     QSystemTrayIcon* trayIcon() const { return tray_; }
 
 private:
+    QWidget* messageOwner() const;
+
     QPointer<QWidget> mainWindow_;
     View* mainView_ = nullptr;
     QSystemTrayIcon* tray_ = nullptr;

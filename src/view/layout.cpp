@@ -18,13 +18,14 @@ int truncated(double value)
 }
 // The toolbar as the form places it: the title box, then what sits right of it.
 constexpr int kTitleWidth = 451;
-constexpr int kNarrowestTitle = 160;
-constexpr int kToolbarRight = 836 + 6;  // the settings picture's right edge and a margin
+constexpr int kNarrowestTitle = 140;
+constexpr int kToolbarRight = 902 + 6;  // the recording time's right edge and a margin
 struct ToolbarControl {
     const char* name;
     int left;
 };
-constexpr ToolbarControl kRightOfTitle[] = {{"开始书写按钮", 587}, {"写日记", 681}, {"录音按钮", 783}, {"设置按钮", 812}};
+constexpr ToolbarControl kRightOfTitle[] = {{"开始书写按钮", 587}, {"写日记", 681}, {"录音按钮", 783}, {"设置按钮", 812},
+                                             {"录音时长", 842}};
 
 void fitToolbar(MainView& view, int width)
 {

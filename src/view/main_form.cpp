@@ -90,6 +90,18 @@ void wavPlayerPanel(FormBuilder& form)
     flatButton(form, "音乐相关3", "wav播放器", -1, 213, 59, 88, 24, "停止播放"_gb);
 }
 
+// Beside the form: how far the sound has got, kept current by audio/'s handlers. The time
+// recorded, right of the settings picture in the red of the recording picture's dot, shows
+// only while recording; the WAV panel's position and length sit beside its two buttons.
+void soundProgress(FormBuilder& form)
+{
+    Control& time = form.add(ControlKind::Label, "录音时长", "", 842, 12, 60, 24);
+    time.textColor = 0x3030E0;
+    time.visible = false;
+    form.add(ControlKind::Label, "wav进度", "wav播放器", 308, 59, 96, 24);
+    form.addComponent(ControlKind::Timer, "声音计时").interval = 500;
+}
+
 void settingsPage(FormBuilder& form)
 {
     const char* tabs = "高级选择夹1";
@@ -299,6 +311,7 @@ Form mainWindowForm(const PanelPages& pages)
     wavPlayerPanel(builder);
     settingsPanel(builder, pages);
     statusAndStores(builder);
+    soundProgress(builder);
     Form form = builder.build();
     applyFlatButtonColours(form);
     applyToolbarTooltips(form);

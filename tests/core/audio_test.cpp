@@ -1,6 +1,7 @@
 #include "audio/audio_services.h"
 #include "audio/pcm_convert.h"
 #include "audio/recording_spool.h"
+#include "audio/sound_progress.h"
 #include "audio/sound_recorder.h"
 #include "audio/wav_header.h"
 #include "audio/wav_player.h"
@@ -489,6 +490,8 @@ public:
         state = PlaybackState::Closed;
     }
     PlaybackState playbackState() const override { return state; }
+    std::int64_t mediaMilliseconds() const override { return state == PlaybackState::Closed ? 0 : length; }
+    std::int64_t playedMilliseconds() const override { return state == PlaybackState::Closed ? 0 : played; }
 
     AudioResult startRecording() override
     {
@@ -511,6 +514,11 @@ public:
         return spool.saveTo(path);
     }
     bool isRecording() const override { return recording_; }
+    std::int64_t recordedMilliseconds() const override { return recording_ ? heardSoFar : 0; }
+
+    std::int64_t length = 0;      // of the open file
+    std::int64_t played = 0;      // of the open file
+    std::int64_t heardSoFar = 0;  // of the recording under way
 
 private:
     bool recording_ = false;
@@ -617,6 +625,52 @@ TEST(WavPlayerMessages, everyFaultHasItsOwnWords)
         seen.push_back(text);
     }
     EXPECT_TRUE(playbackFailureMessage({}, "/x/y.wav").empty());
+}
+
+TEST_F(Sound, theRecordingTimeShowsFromTheStartAndGoesWithTheStop)
+{
+    EXPECT_FALSE(t.view().visible("录音时长"));
+    pressMicrophone();
+    EXPECT_TRUE(t.view().visible("录音时长"));  // at once, not at the next tick
+    EXPECT_EQ(t.view().text("录音时长"), "0:00"_gb);
+    audio.heardSoFar = 65'400;
+    t.view().timerFired("声音计时");
+    EXPECT_EQ(t.view().text("录音时长"), "1:05"_gb);
+
+    pressMicrophone();  // the save dialog is cancelled
+    EXPECT_FALSE(t.view().visible("录音时长"));
+    t.view().timerFired("声音计时");
+    EXPECT_FALSE(t.view().visible("录音时长"));
+}
+
+TEST_F(Sound, thePanelShowsWhereItPlaysOfHowLong_andNothingForAFileItCouldNotOpen)
+{
+    audio.length = 65'000;
+    audio.played = 3'200;
+    openWav("/music/a.wav");
+    t.view().timerFired("声音计时");
+    EXPECT_EQ(t.view().text("wav进度"), "0:03 / 1:05"_gb);
+    audio.played = 65'000;
+    t.view().timerFired("声音计时");
+    EXPECT_EQ(t.view().text("wav进度"), "1:05 / 1:05"_gb);
+
+    t.view().userClick("音乐相关3");
+    t.view().timerFired("声音计时");
+    EXPECT_TRUE(t.view().text("wav进度").empty());
+
+    audio.openResult = AudioResult::failure(AudioFault::Damaged);
+    openWav("/music/broken.wav");
+    t.view().timerFired("声音计时");
+    EXPECT_TRUE(t.view().text("wav进度").empty());
+}
+
+TEST(SoundProgress, clockTextShowsHoursOnlyFromTheFirstHour)
+{
+    const std::pair<std::int64_t, const char*> cases[] = {
+        {0, "0:00"}, {999, "0:00"}, {7'999, "0:07"}, {754'000, "12:34"}, {3'599'999, "59:59"}, {3'723'000, "1:02:03"},
+        {-5, "0:00"},
+    };
+    for (const auto& [milliseconds, expected] : cases) EXPECT_EQ(clockText(milliseconds), GbText::fromUtf8(expected));
 }
 
 TEST_F(Sound, recordingStartsWithMarkerAndPicture_andIsSavedUnderTheDatedName)

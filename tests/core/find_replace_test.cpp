@@ -458,12 +458,13 @@ TEST_F(ReplaceTest, replaceAll_isOneEditFromTheFirstToTheLastOccurrence)
     struct Case {
         GbText text, term, replacement, expected;
         int start, length;
+        std::size_t occurrences;
     };
     const Case cases[] = {
-        {"前a1a1后"_gb, "a"_gb, "bb"_gb, "前bb1bb1后"_gb, 2, 3},
-        {"aaa"_gb, "aa"_gb, "b"_gb, "ba"_gb, 0, 2},
-        {"中文中"_gb, "中"_gb, GbText(), "文"_gb, 0, 6},
-        {"none"_gb, "z"_gb, "y"_gb, "none"_gb, -1, 0},
+        {"前a1a1后"_gb, "a"_gb, "bb"_gb, "前bb1bb1后"_gb, 2, 3, 2},
+        {"aaa"_gb, "aa"_gb, "b"_gb, "ba"_gb, 0, 2, 1},
+        {"中文中"_gb, "中"_gb, GbText(), "文"_gb, 0, 6, 2},
+        {"none"_gb, "z"_gb, "y"_gb, "none"_gb, -1, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.toUtf8());
@@ -473,8 +474,24 @@ TEST_F(ReplaceTest, replaceAll_isOneEditFromTheFirstToTheLastOccurrence)
             EXPECT_EQ(edit.start, static_cast<std::size_t>(c.start));
             EXPECT_EQ(edit.length, static_cast<std::size_t>(c.length));
         }
+        EXPECT_EQ(edit.occurrences, c.occurrences);
         EXPECT_EQ(replaceAllOccurrences(c.text, c.term, c.replacement, false), c.expected);
     }
+}
+
+TEST_F(ReplaceTest, replaceAll_tellsInTheStatusBarHowManyWent)
+{
+    editor("雨a雨A雨"_gb);
+    openReplace();
+    terms("雨"_gb, "风"_gb);
+    r().userClick("按钮3");
+    EXPECT_EQ(t.view().statusPart("状态条1", 2).text, "全部替换：已替换 3 处 “雨”"_gb);
+
+    terms("雪"_gb, "风"_gb);
+    r().userClick("按钮3");
+    EXPECT_EQ(t.view().statusPart("状态条1", 2).text, "全部替换：没有找到 “雪”，没有替换"_gb);
+    EXPECT_EQ(t.view().text(kEditor), "风a风A风"_gb);
+    EXPECT_TRUE(t.ui.messages.empty());
 }
 
 TEST_F(ReplaceTest, replaceAll_withEmptyEditorWritesNothing)

@@ -133,8 +133,8 @@ TEST_F(Layout, narrowWindowShortensTheTitleBoxSoTheToolbarStaysInside)
         int width;
         int titleWidth;  // the buttons and pictures move left by what the title box gives up
     };
-    for (const Case c : {Case{1119, 451}, Case{842, 451}, Case{841, 450}, Case{800, 409}, Case{600, 209},
-                         Case{551, 160}, Case{300, 160}, Case{INT_MIN, 160}}) {
+    for (const Case c : {Case{1119, 451}, Case{908, 451}, Case{907, 450}, Case{800, 343}, Case{600, 143},
+                         Case{597, 140}, Case{300, 140}, Case{INT_MIN, 140}}) {
         view.userResize(c.width, 838);
         const int shift = 451 - c.titleWidth;
         EXPECT_EQ(view.width("章节名称"), c.titleWidth) << c.width;
@@ -143,11 +143,12 @@ TEST_F(Layout, narrowWindowShortensTheTitleBoxSoTheToolbarStaysInside)
         EXPECT_EQ(view.left("写日记"), 681 - shift) << c.width;
         EXPECT_EQ(view.left("录音按钮"), 783 - shift) << c.width;
         EXPECT_EQ(view.left("设置按钮"), 812 - shift) << c.width;
+        EXPECT_EQ(view.left("录音时长"), 842 - shift) << c.width;
     }
-    // From the smallest window up, the settings picture ends inside it.
+    // From the smallest window up, the recording time, last of the row, ends inside it.
     for (int width = kMinimumWindowWidth; width < 1000; width += 7) {
         view.userResize(width, 838);
-        EXPECT_LE(view.left("设置按钮") + view.width("设置按钮"), width - 4) << width;
+        EXPECT_LE(view.left("录音时长") + view.width("录音时长"), width - 4) << width;
     }
     // Wide again, the toolbar is as the form has it.
     view.userResize(1119, 838);

@@ -114,6 +114,9 @@ const char* const kRecordPage[] = {"记录图表", "记录合计", "记录连续
                                    "导出记录按钮", "记录提示",
                                    "写作记录时钟"};
 
+// The sound's times beside the microphone and in the WAV panel, and their timer.
+const char* const kSoundProgress[] = {"录音时长", "wav进度", "声音计时"};
+
 // The launcher labels of page 2 stand at 120 or 121; which one is no matter.
 const char* const kLauncherLabels[] = {"加密器标签", "高级字数标签", "取名标签", "地名标签"};
 
@@ -150,6 +153,7 @@ TEST_F(MainForm, holdsExactlyTheControlsOfTheMainWindow)
     // Today's progress against the goal, on the toolbar row.
     EXPECT_EQ(view.control("今日进度").parent, "");
     expected.insert("今日进度");
+    for (const char* name : kSoundProgress) expected.insert(name);
 
     std::set<std::string> actual;
     for (const Control& control : view.controls()) actual.insert(control.name);
@@ -298,7 +302,8 @@ TEST_F(MainForm, itemsAndInitialChoices)
 TEST_F(MainForm, onlyTheEditorIsDisabledAndOnlyThePanelsAndTipStoresAreHidden)
 {
     const std::set<std::string> hidden = {"wav播放器", "关于", "中国地理历史", "励志名言警句",
-                                          "今日进度"};  // until there is a goal or a day's writing
+                                          "今日进度",  // until there is a goal or a day's writing
+                                          "录音时长"};  // while not recording
     for (const Control& c : view.controls()) {
         EXPECT_EQ(c.enabled, c.name != "编辑框1") << c.name;
         EXPECT_EQ(c.visible, !hidden.contains(c.name)) << c.name;

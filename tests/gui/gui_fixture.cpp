@@ -9,9 +9,10 @@
 
 namespace penlark::test {
 
-int GuiTestUi::messageBox(const GbText& text, int, const GbText&)
+int GuiTestUi::messageBox(const GbText& text, int buttonsAndIcon, const GbText& title)
 {
     messages.push_back(text);
+    if (realMessageBoxes) return QtUiServices::messageBox(text, buttonsAndIcon, title);
     if (answers.empty()) return answer::Ok;
     const int next = answers.front();
     answers.pop_front();

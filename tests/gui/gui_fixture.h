@@ -23,6 +23,7 @@ public:
     std::deque<std::optional<std::filesystem::path>> dialogAnswers;
     std::vector<GbText> messages;
     std::vector<FileDialogRequest> saveRequests;
+    bool realMessageBoxes = false;  // the real boxes, for a test that answers them itself
 
     int messageBox(const GbText& text, int buttonsAndIcon, const GbText& title) override;
     std::optional<std::filesystem::path> openFileDialog(const FileDialogRequest& request) override;

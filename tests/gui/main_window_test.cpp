@@ -1,5 +1,6 @@
 #include "gui_fixture.h"
 #include "gui_main.h"
+#include "look/colours.h"
 #include "platform/form_widgets.h"
 #include "platform/qt_convert.h"
 
@@ -12,8 +13,47 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
+
 using namespace penlark;
 using namespace penlark::test;
+
+namespace {
+
+double luminance(const QColor& colour)
+{
+    auto linear = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+}
+
+double contrast(const QColor& a, const QColor& b)
+{
+    const double first = luminance(a);
+    const double second = luminance(b);
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
+}
+
+// How a button looks as drawn: its background, and how far its caption stands out of it.
+struct ButtonLook {
+    QColor back;
+    double captionContrast = 1;
+};
+
+ButtonLook lookOf(QWidget* button)
+{
+    const QImage image = button->grab().toImage();
+    ButtonLook look;
+    look.back = image.pixelColor(3, image.height() / 2);
+    for (int y = 3; y < image.height() - 3; ++y) {
+        for (int x = 3; x < image.width() - 3; ++x) {
+            look.captionContrast = std::max(look.captionContrast, contrast(image.pixelColor(x, y), look.back));
+        }
+    }
+    return look;
+}
+
+} // namespace
 
 class MainWindowTest : public QObject {
     Q_OBJECT
@@ -161,6 +201,41 @@ private slots:
         QCOMPARE(keys[0], std::make_pair(keys::F1, 0));
         QCOMPARE(keys[1], std::make_pair(keys::A, keys::Ctrl));
         QCOMPARE(keys[2], std::make_pair(keys::H, keys::Ctrl | keys::Shift));
+    }
+
+    // A disabled toolbar button is told apart from an enabled one at a glance, in every theme:
+    // its colour goes grey and its caption fades.
+    void disabledToolbarButtonsLookDisabledInEveryTheme()
+    {
+        GuiApp gui;
+        gui.start();
+        for (int theme = 0; theme < 5; ++theme) {
+            gui.view().setSelectedIndex("按钮类型", theme);
+            applyTheme(*gui.app);
+            for (const char* name : {"打开按钮", "开始书写按钮", "写日记"}) {
+                QWidget* button = gui.widget(name);
+                button->setEnabled(true);
+                const ButtonLook enabled = lookOf(button);
+                button->setEnabled(false);
+                const ButtonLook disabled = lookOf(button);
+                const QString where = QStringLiteral("theme %1, %2: caption contrast %3 enabled, %4 disabled")
+                                          .arg(theme)
+                                          .arg(q(name))
+                                          .arg(enabled.captionContrast, 0, 'f', 2)
+                                          .arg(disabled.captionContrast, 0, 'f', 2);
+                QVERIFY2(disabled.captionContrast <= 3.0, qPrintable(where));
+                QVERIFY2(disabled.captionContrast < enabled.captionContrast, qPrintable(where));
+                if (enabled.back.hsvSaturationF() > 0.2) {
+                    QVERIFY2(disabled.back.hsvSaturationF() <= enabled.back.hsvSaturationF() / 2, qPrintable(where));
+                }
+            }
+        }
+        // As during a session: 写日记 disabled, its neighbour enabled.
+        gui.view().setSelectedIndex("按钮类型", 0);
+        applyTheme(*gui.app);
+        gui.widget("写日记")->setEnabled(false);
+        gui.widget("开始书写按钮")->setEnabled(true);
+        saveScreenshot(gui.widget("开始书写按钮")->parentWidget(), "toolbar-disabled-diary");
     }
 
     void closingRunsShutdownOnceAndMarksSettingsReadOnly()

@@ -203,6 +203,8 @@ private slots:
         // Beside the settings picture, whole inside the window, in the title's colours.
         const QRect settings = p.gui.widget("设置按钮")->geometry();
         QVERIFY(progress->geometry().left() > settings.right());
+        // and after the recording time's place, which it never covers.
+        QVERIFY(progress->geometry().left() > p.gui.widget("录音时长")->geometry().right());
         QVERIFY(progress->geometry().right() < p.mainWindow()->width());
         QVERIFY(progress->fontMetrics().horizontalAdvance(progress->text()) <= progress->width());
         QCOMPARE(progress->palette().color(QPalette::WindowText),

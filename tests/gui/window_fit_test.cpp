@@ -6,14 +6,18 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QStyleOptionComboBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 using namespace penlark;
 using namespace penlark::test;
@@ -135,6 +139,38 @@ bool reachable(QWidget* window, QWidget* widget)
     return window->rect().contains(inWindow) && widget->isVisible();
 }
 
+// A message box shows its title in a window manager's title bar, beside the window's icon
+// and its buttons, and the whole of its text.
+QStringList messageBoxProblems(const QMessageBox& box)
+{
+    QStringList problems;
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    constexpr int kTitleBarButtonsAndIcon = 120;
+    const int titleNeeds = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + kTitleBarButtonsAndIcon;
+    if (box.windowTitle().isEmpty()) problems << QStringLiteral("no title");
+    if (box.width() < titleNeeds) problems << QStringLiteral("title needs %1 px, box has %2").arg(titleNeeds).arg(box.width());
+    const QRect area = box.screen()->availableGeometry();
+    if (box.width() > area.width()) problems << QStringLiteral("wider than the screen");
+    for (const QLabel* label : box.findChildren<QLabel*>()) {
+        if (label->text().isEmpty() || !label->isVisible()) continue;
+        if (!box.rect().contains(QRect(label->mapTo(&box, QPoint(0, 0)), label->size()))) {
+            problems << QStringLiteral("text reaches outside the box");
+        }
+        const QRect room = label->contentsRect();
+        const int flags = label->wordWrap() ? Qt::TextWordWrap : 0;
+        const QRect needed = QFontMetrics(label->font()).boundingRect(QRect(0, 0, room.width(), 100000), flags, label->text());
+        if (needed.width() > room.width() || needed.height() > room.height()) {
+            problems << QStringLiteral("text needs %1x%2, has %3x%4")
+                            .arg(needed.width())
+                            .arg(needed.height())
+                            .arg(room.width())
+                            .arg(room.height());
+        }
+    }
+    return problems;
+}
+
 } // namespace
 
 class WindowFitTest : public QObject {
@@ -150,6 +186,10 @@ private slots:
         MainView& view = gui.view();
         view.setVisible("wav播放器", true);
         view.setVisible("关于", true);
+        // The sound's times at their longest.
+        view.setVisible("录音时长", true);
+        view.setText("录音时长", "1:02:03"_gb);
+        view.setText("wav进度", "59:59 / 59:59"_gb);
         QStringList problems;
         for (int page = 0; page < 7; ++page) {
             view.setSelectedIndex("高级选择夹1", page);
@@ -171,6 +211,71 @@ private slots:
         problems.removeDuplicates();
         for (const QString& problem : problems) qWarning("%s", qPrintable(problem));
         QVERIFY2(problems.isEmpty(), "captions clipped, listed above");
+    }
+
+    void messageBoxesShowTheirTitleAndTheirWholeText()
+    {
+        GuiApp gui;
+        gui.start();
+        QtUiServices real;
+        real.setMainWindow(gui.binding->window(), &gui.view());
+        const std::pair<const char*, const char*> boxes[] = {
+            {"保存成功！", "Penlark"},
+            {"文件已经保存", "Penlark"},
+            {"找不到 “风”", "记事本"},
+            {"文件夹已隐藏", "信息："},
+            {"保存失败，文件没有写入：\r\n/home/writer/文档/一部很长的小说/第一百二十三章 在很远很远的地方等待春天的人.txt\r\n"
+             "Permission denied",
+             "Penlark"},
+            {"上次的文本没有保存，要恢复吗？\r\n标题：第一章\r\n最后保存：2015年9月1日 21:07，共 12345 字\r\n"
+             "选“是”恢复到编辑框；选“否”另存到文档文件夹；选“取消”下次再问。",
+             "Penlark"},
+        };
+        for (const auto& [text, title] : boxes) {
+            QStringList problems;
+            bool inspected = false;
+            QTimer::singleShot(0, [&] {
+                QTRY_VERIFY(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr);
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                QTest::qWait(50);
+                problems = messageBoxProblems(*box);
+                saveScreenshot(box, qPrintable(QStringLiteral("message-%1").arg(QString::fromUtf8(text).left(4))));
+                inspected = true;
+                box->button(QMessageBox::Ok)->click();
+            });
+            real.messageBox(GbText::fromUtf8(text), mb::Ok | mb::IconInformation, GbText::fromUtf8(title));
+            QVERIFY2(inspected, text);
+            QVERIFY2(problems.isEmpty(), qPrintable(QString::fromUtf8(text) + QStringLiteral(": ") + problems.join(QStringLiteral("; "))));
+        }
+    }
+
+    void fileDialogsOpenLargeEnoughForNamesSizesAndDates_withinTheScreen()
+    {
+        GuiApp gui;
+        gui.start();
+        QtUiServices real;
+        real.setMainWindow(gui.binding->window(), &gui.view());
+        FileDialogRequest request;
+        request.initialDirectory = gui.programDir.path();
+        request.filter = "文本文档（*.txt）|*.txt|"_gb;
+        for (const bool save : {false, true}) {
+            QSize size;
+            QRect frame;
+            QTimer::singleShot(0, [&] {
+                QTRY_VERIFY(qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr);
+                auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                size = dialog->size();
+                frame = dialog->frameGeometry();
+                dialog->reject();
+            });
+            save ? real.saveFileDialog(request) : real.openFileDialog(request);
+            // On a small screen it takes what the screen has, frame and all.
+            const QSize room = gui.binding->window()->screen()->availableGeometry().size() - (frame.size() - size);
+            const QRect area = gui.binding->window()->screen()->availableGeometry();
+            QVERIFY2(size.width() >= std::min(800, room.width()) && size.height() >= std::min(500, room.height()),
+                     qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())));
+            QVERIFY(area.contains(frame));
+        }
     }
 
     void neverSmallerThanWhatKeepsTheToolbarAndStatusBarInReach()
