@@ -1,6 +1,7 @@
 #include "book/chapter_commands.h"
 
 #include "app/app.h"
+#include "conflict/disk_conflict.h"
 #include "book/book.h"
 #include "book/chapter_list.h"
 #include "book/chapter_title.h"
@@ -70,10 +71,18 @@ bool saveChapterInPlace(App& app)
         target = askChapterPath(app);
         bytes = app.view.text("编辑框1").bytes();
     } else {
-        // The document changed on disk since it was opened: the check of its own goes here,
-        // before anything is written over it.
         target = app.state.documentPath;
         bytes = encodeDocumentForSave(app, app.view.text("编辑框1"));
+        // Another program's version of the document is never written over unasked.
+        if (bytes) {
+            const DiskCheck check = checkDocumentOnDisk(app, *bytes);
+            if (check.step == DiskCheck::Step::Cancel) return false;
+            if (check.step == DiskCheck::Step::KeptBoth) {
+                sayChapterSaved(app, check.keptAt);
+                showBook(app, check.keptAt.parent_path());
+                return true;
+            }
+        }
     }
     if (!target || !bytes || !writeDocument(app, *target, *bytes)) return false;
     if (newText) {

@@ -5,6 +5,7 @@
 #include "book/chapter_list.h"
 #include "platform/form_binding.h"
 #include "platform/qt_convert.h"
+#include "versions/versions_window.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -95,6 +96,11 @@ ChapterPanel::ChapterPanel(FormBinding& binding, App& app) : QWidget(binding.win
     next->setFocusPolicy(Qt::NoFocus);
     connect(next, &QPushButton::clicked, this, [this] { startNextChapter(app_); });
     buttons_->addWidget(next);
+    auto* versions = new QPushButton(QStringLiteral("历史版本"), this);
+    versions->setToolTip(QStringLiteral("本章保存过的各个版本（Ctrl+Shift+H）"));
+    versions->setFocusPolicy(Qt::NoFocus);
+    connect(versions, &QPushButton::clicked, this, [this] { openVersionsWindow(app_); });
+    buttons_->addWidget(versions);
     buttons_->addStretch(1);
     column->addLayout(buttons_);
 

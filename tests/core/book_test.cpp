@@ -174,6 +174,22 @@ TEST_F(BookTest, ctrlS_overAnOpenedDocument_writesItsOwnEncodingAndLineBreaks)
     EXPECT_TRUE(t.ui.messages.empty());
 }
 
+TEST_F(BookTest, ctrlS_overADocumentChangedOnDisk_keepsBothWhenTheWriterSaysSo)
+{
+    const fs::path path = chapter("第1章.txt", "\xE7\xAC\xAC" "1\xE7\xAB\xA0\n");
+    open(path);
+    type("\xE4\xBD\xA0");
+    writeBytes(path, "changed elsewhere\n");
+    t.ui.answers.push_back(answer::Yes);  // keep both
+    EXPECT_TRUE(key('S', kCtrl));
+    EXPECT_EQ(readBytes(path), "changed elsewhere\n");
+    ASSERT_FALSE(t.ui.messages.empty());
+    EXPECT_NE(t.state().documentPath, path);
+    EXPECT_EQ(t.state().documentPath.parent_path(), path.parent_path());
+    EXPECT_NE(readBytes(t.state().documentPath).find("\xE4\xBD\xA0"), std::string::npos);
+    EXPECT_TRUE(writing());
+}
+
 TEST_F(BookTest, ctrlS_aFailedWriteIsToldAndTheSessionStays)
 {
     view().userEditText("章节名称", utf8("第一章"));
