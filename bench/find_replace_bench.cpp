@@ -1,5 +1,6 @@
 // Find-next and replace-all over long editor texts, beside a plain copy of the same bytes.
 #include "aids/text_search.h"
+#include "replace_all.h"
 
 #include <benchmark/benchmark.h>
 

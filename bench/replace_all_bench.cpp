@@ -7,6 +7,7 @@
 #include "platform/form_binding.h"
 #include "platform/qt_ui_services.h"
 #include "bench_window.h"
+#include "replace_all.h"
 #include "test_app.h"
 
 #include <QApplication>

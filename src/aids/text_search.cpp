@@ -133,11 +133,4 @@ TextEdit replaceAllAsEdit(const GbText& text, const GbText& term, const GbText& 
     return edit;
 }
 
-GbText replaceAllOccurrences(const GbText& text, const GbText& term, const GbText& replacement, bool matchCase)
-{
-    const TextEdit edit = replaceAllAsEdit(text, term, replacement, matchCase);
-    if (!edit.found) return text;
-    return text.substr(0, edit.start) + edit.inserted + text.substr(edit.start + edit.length);
-}
-
 } // namespace penlark

@@ -26,12 +26,11 @@ int searchForward(const GbText& text, const GbText& term, int start, bool matchC
 // is 0 or less).
 int searchBackward(const GbText& text, const GbText& term, int limit, bool matchCase);
 
-// Every occurrence, scanned left to right from the first byte, replaced; matches never
-// overlap and the replacement is never scanned again. An empty term or text gives the text
-// back unchanged.
-// The same replacement as one edit: bytes [start, start + length) of the text, from the first
-// occurrence to the end of the last, become `inserted`; the rest stays. `found` is false (and
-// the edit empty) when there is no occurrence.
+// Every occurrence, scanned left to right from the first byte, replaced, as one edit: bytes
+// [start, start + length) of the text, from the first occurrence to the end of the last,
+// become `inserted`; the rest stays. Matches never overlap and the replacement is never
+// scanned again. `found` is false (and the edit empty) when there is no occurrence, and
+// always for an empty term or text.
 struct TextEdit {
     bool found = false;
     std::size_t start = 0;
@@ -40,7 +39,5 @@ struct TextEdit {
     std::size_t occurrences = 0;  // how many were replaced
 };
 TextEdit replaceAllAsEdit(const GbText& text, const GbText& term, const GbText& replacement, bool matchCase);
-
-GbText replaceAllOccurrences(const GbText& text, const GbText& term, const GbText& replacement, bool matchCase);
 
 } // namespace penlark

@@ -23,8 +23,10 @@ struct FileAttributes {
     bool system = false;  // no meaning on POSIX; kept for Windows
 };
 
-// The INI file "setting.ini", read and written at the moment a value is needed; nothing is
-// cached, so two reads see whatever was written in between. Values are code page 936 text.
+// The INI file "setting.ini", read and written at the moment a value is needed. Its parsed
+// lines are kept only while the file on disk is the one parsed (same device and inode, size
+// and modification time), so two reads still see whatever was written in between, by this copy
+// or another. Values are code page 936 text.
 // A missing file, section or key reads as empty text. Writes replace the file atomically, so
 // a crash or a full disk never leaves it truncated, and hold a lock on its folder while they
 // read and replace it, so two running copies never write over each other's changes. A failed

@@ -1,5 +1,6 @@
 #include "platform/editor_mirror.h"
 
+#include "platform/qt_convert.h"
 #include "text/editor_positions.h"
 
 #include <QEvent>
@@ -15,11 +16,6 @@ namespace penlark {
 namespace {
 
 std::size_t wholeReadCount = 0;
-
-std::u16string_view utf16Of(const QString& text)
-{
-    return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
-}
 
 } // namespace
 

@@ -34,17 +34,9 @@ void initPlatformResources() { initAssets(); }
 
 namespace {
 
-QString widgetText(const GbText& text)
-{
-    const std::u16string utf16 = widgetTextOf(text);
-    return QString::fromUtf16(utf16.data(), static_cast<qsizetype>(utf16.size()));
-}
+QString widgetText(const GbText& text) { return qStringOfUtf16(widgetTextOf(text)); }
 
-GbText modelText(const QString& text)
-{
-    return textOfWidget(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
-                                            static_cast<std::size_t>(text.size())));
-}
+GbText modelText(const QString& text) { return textOfWidget(utf16Of(text)); }
 
 } // namespace
 

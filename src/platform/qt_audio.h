@@ -50,11 +50,10 @@ public:
     std::int64_t recordedMilliseconds() const override;
 
     // For tests and diagnostics: how much of the open file the device has played, whether
-    // the whole file has been handed to it, the format the output was opened in, the sample
-    // bytes kept of the current or last recording, and the format the input delivers.
+    // the whole file has been handed to it, the sample bytes kept of the current or last
+    // recording, and the format the input delivers.
     qint64 playedMicroseconds() const;
     bool playedToEnd() const;
-    QAudioFormat outputFormat() const { return outputFormat_; }
     std::uint64_t recordedBytes() const;
     QAudioFormat inputFormat() const { return inputFormat_; }
 

@@ -6,17 +6,19 @@
 
 namespace penlark {
 
-QString toQString(const GbText& text)
+std::u16string_view utf16Of(const QString& text)
 {
-    const std::u16string utf16 = text.toUtf16();
-    return QString::fromUtf16(utf16.data(), static_cast<qsizetype>(utf16.size()));
+    return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
 }
 
-GbText fromQString(const QString& text)
+QString qStringOfUtf16(std::u16string_view text)
 {
-    return GbText::fromUtf16(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
-                                                 static_cast<std::size_t>(text.size())));
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
+
+QString toQString(const GbText& text) { return qStringOfUtf16(text.toUtf16()); }
+
+GbText fromQString(const QString& text) { return GbText::fromUtf16(utf16Of(text)); }
 
 QString pathToQString(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
 

@@ -10,8 +10,14 @@
 #include <QString>
 
 #include <filesystem>
+#include <string_view>
 
 namespace penlark {
+
+// A QString's UTF-16 as it stands (valid while the string lives unchanged), and UTF-16 as a
+// QString: the two ways between Qt's text and ours, in one place.
+std::u16string_view utf16Of(const QString& text);
+QString qStringOfUtf16(std::u16string_view text);
 
 QString toQString(const GbText& text);
 GbText fromQString(const QString& text);

@@ -35,7 +35,7 @@ TextCounts countWithCollectors(const GbText& text);
 TextCounts countText(const GbText& text);
 
 // The editor's text-changed handler: live count, detailed count, keystroke backup and the
-// daily volume markers.
+// daily volume markers, then the text-changed event for the listeners the wiring attached.
 void onEditorTextChanged(App& app);
 // The live count of the editor's text, as the status bar shows it (kept edit by edit).
 std::int64_t liveCharacterCount(App& app);

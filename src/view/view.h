@@ -111,7 +111,6 @@ class ViewObserver {
 public:
     virtual ~ViewObserver() = default;
     virtual void propertyChanged(const Control& control, Property property) = 0;
-    virtual void selectAllRequested(const Control&) {}
     // The window is to come above all other windows and take the focus, once.
     virtual void raiseRequested(const Control&) {}
     // An edit box's bytes [start, start + length) of its current text are about to become
@@ -191,7 +190,6 @@ public:
     void setAlignment(std::string_view name, int value);
     void setSelection(std::string_view name, int start, int length);
     void setSelStart(std::string_view name, int value) { setSelection(name, value, control(name).selLength); }
-    void setSelLength(std::string_view name, int value) { setSelection(name, control(name).selStart, value); }
     void setPicture(std::string_view name, Picture value);
     void setButtonColors(std::string_view name, const ButtonColors& colors);
     void setInterval(std::string_view name, int milliseconds);
@@ -258,8 +256,6 @@ public:
     // The client area the platform gives the window (outer size less frame and title bar);
     // docked controls follow it.
     void setFrameExtents(int horizontal, int vertical);
-    int frameWidth() const { return frameWidth_; }
-    int frameHeight() const { return frameHeight_; }
 
 private:
     Control& mutableControl(std::string_view name);

@@ -3,6 +3,7 @@
 #include "fuzz_support.h"
 
 #include "aids/text_search.h"
+#include "replace_all.h"
 
 #include <string>
 #include <vector>
