@@ -18,6 +18,7 @@ namespace penlark {
 class AudioServices;
 struct Book;
 class BackgroundWriter;
+class EditorCounts;
 class FileWatcher;
 class VersionHistory;
 class WritingRecord;
@@ -46,6 +47,7 @@ struct App {
     OneShotTimer* recoveryTimer = nullptr;  // absent: the recovery file is written only at closing
     BackgroundWriter* recoveryWriter = nullptr;  // absent: the recovery file is written in place
     FileWatcher* documentWatcher = nullptr;  // absent: a change on disk is found at saving only
+    std::shared_ptr<EditorCounts> editorCounts;  // the live count, kept edit by edit; made by the wiring
     RandomInRange randomInRange;     // the program-wide draw, state 1 at start
     CounterRandom counterRandom;     // the name generators' tick-counter draw
     std::unique_ptr<WritingRecord> ownedRecord;  // the record the assembly made, if any

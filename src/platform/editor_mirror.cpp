@@ -32,54 +32,54 @@ bool EditorMirror::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
-bool EditorMirror::indexModel()
+bool EditorMirror::followModel()
 {
     const TextRevision& revision = view_.textRevision(name_);
-    if (indexed_ && revision.number == indexedRevision_) return false;
-    if (indexed_ && expected_ && revision.previous == indexedRevision_ && revision.spliced &&
+    if (followed_ && revision.number == followedRevision_) return false;
+    if (followed_ && expected_ && revision.previous == followedRevision_ && revision.spliced &&
         revision.start == expected_->start && revision.removed == expected_->removed &&
         revision.inserted == expected_->inserted) {
-        indexedRevision_ = revision.number;  // the splice the index already took
+        followedRevision_ = revision.number;  // the splice the widget already shows
         expected_.reset();
         return false;
     }
-    // The program's writes through the widget leave the index unset; a model that changed
+    // The program's writes through the widget leave the mirror unset; a model that changed
     // while it was set changed without the widget.
-    const bool behind = indexed_;
+    const bool behind = followed_;
     expected_.reset();
-    index_.rebuild(view_.text(name_).bytes());
-    indexed_ = true;
-    indexedRevision_ = revision.number;
+    followed_ = true;
+    followedRevision_ = revision.number;
     tracking_ = false;  // unknown until an edit asks
     return behind;
 }
 
-void EditorMirror::indexWhenIdle()
+void EditorMirror::followWhenIdle()
 {
-    // A text the program wrote (a document opened) is indexed before the writer's first
-    // keystroke rather than during it. Only an index the program's write left unset is made
+    // A text the program wrote (a document opened) is looked at before the writer's first
+    // keystroke rather than during it. Only what the program's write left unset is taken up
     // here: a model that changed behind the widget's back is for the next edit to find.
-    if (indexQueued_) return;
-    indexQueued_ = true;
+    if (followQueued_) return;
+    followQueued_ = true;
     QTimer::singleShot(0, this, [this] {
-        indexQueued_ = false;
-        if (edit_.isNull() || indexed_ || programWriting_()) return;
-        indexModel();
+        followQueued_ = false;
+        if (edit_.isNull() || followed_ || programWriting_()) return;
+        followModel();
+        index();
         tracking_ = survivesTheWidget(view_.text(name_).bytes());
     });
 }
 
 int EditorMirror::widgetPositionOfByte(int byte)
 {
-    indexModel();
-    return static_cast<int>(index_.unitOfByte(view_.text(name_).bytes(), static_cast<std::size_t>(std::max(byte, 0))));
+    followModel();
+    return static_cast<int>(index().unitOfByte(view_.text(name_).bytes(), static_cast<std::size_t>(std::max(byte, 0))));
 }
 
 int EditorMirror::bytePositionOfWidget(int position)
 {
-    indexModel();
+    followModel();
     return static_cast<int>(
-        index_.byteOfUnit(view_.text(name_).bytes(), static_cast<std::size_t>(std::max(position, 0))));
+        index().byteOfUnit(view_.text(name_).bytes(), static_cast<std::size_t>(std::max(position, 0))));
 }
 
 void EditorMirror::contentsChanged(int position, int removed, int added)
@@ -88,11 +88,11 @@ void EditorMirror::contentsChanged(int position, int removed, int added)
     if (programWriting_()) {
         // The program's own writes: the model already holds (or is about to hold) the text.
         if (expectingProgramEdit_) return;
-        indexed_ = false;
+        followed_ = false;
         tracking_ = false;
         pending_.reset();
         lost_ = false;
-        indexWhenIdle();
+        followWhenIdle();
         return;
     }
     if (lost_) return;
@@ -102,14 +102,15 @@ void EditorMirror::contentsChanged(int position, int removed, int added)
         lost_ = true;
         return;
     }
-    if (indexModel()) {
+    if (followModel()) {
         lost_ = true;
         return;
     }
+    const EditorIndex& positions = index();
     const std::string& old = view_.text(name_).bytes();
     if (!tracking_) tracking_ = survivesTheWidget(old);
     QTextDocument* document = edit_->document();
-    const std::size_t oldUnits = index_.unitCount();
+    const std::size_t oldUnits = positions.unitCount();
     const auto newUnits = static_cast<std::size_t>(std::max(document->characterCount() - 1, 0));
     if (!tracking_ || position < 0 || removed < 0 || added < 0 || static_cast<std::size_t>(position) > oldUnits) {
         lost_ = true;
@@ -135,8 +136,8 @@ void EditorMirror::contentsChanged(int position, int removed, int added)
 
     // Whole characters on both sides, and no surrogate pair cut at the edges (a lone half the
     // user left may pair up with what was typed next to it).
-    EditorIndex::Boundary start = index_.boundaryAtOrBefore(old, from);
-    EditorIndex::Boundary end = index_.boundaryAtOrAfter(old, from + removedUnits);
+    EditorIndex::Boundary start = positions.boundaryAtOrBefore(old, from);
+    EditorIndex::Boundary end = positions.boundaryAtOrAfter(old, from + removedUnits);
     const auto splits = [&](std::size_t at) {
         const QChar c = document->characterAt(static_cast<int>(at));
         return c.isSurrogate() || c == QChar(u'\r');
@@ -144,11 +145,11 @@ void EditorMirror::contentsChanged(int position, int removed, int added)
     for (bool moved = true; moved;) {
         moved = false;
         if (start.unit > 0 && splits(start.unit - 1)) {
-            start = index_.boundaryAtOrBefore(old, start.unit - 1);
+            start = positions.boundaryAtOrBefore(old, start.unit - 1);
             moved = true;
         }
         if (end.unit < oldUnits && splits(end.unit - removedUnits + addedUnits)) {
-            end = index_.boundaryAtOrAfter(old, end.unit + 1);
+            end = positions.boundaryAtOrAfter(old, end.unit + 1);
             moved = true;
         }
     }
@@ -171,12 +172,13 @@ void EditorMirror::contentsChanged(int position, int removed, int added)
 int EditorMirror::byteAfterPending(const Pending& change, int position) const
 {
     const std::string& old = view_.text(name_).bytes();
+    const EditorIndex& positions = index();
     const auto at = static_cast<std::size_t>(std::max(position, 0));
-    if (at <= change.from.unit) return static_cast<int>(index_.byteOfUnit(old, at));
+    if (at <= change.from.unit) return static_cast<int>(positions.byteOfUnit(old, at));
     const std::size_t changeEnd = change.from.unit + change.addedUnits;
     if (at >= changeEnd) {
         const std::size_t oldAt = at - change.addedUnits + change.removedUnits;
-        return static_cast<int>(index_.byteOfUnit(old, oldAt) - change.removedBytes + change.inserted.size());
+        return static_cast<int>(positions.byteOfUnit(old, oldAt) - change.removedBytes + change.inserted.size());
     }
     // Inside the new stretch: walk its own bytes.
     const std::string_view inserted = change.inserted.bytes();
@@ -216,21 +218,22 @@ void EditorMirror::userEdited()
         lost_ = false;
         ++wholeReadCount;
         GbText text = textOfWidget(utf16Of(edit_->document()->toRawText()));
-        index_.rebuild(text.bytes());
+        // The selection is told before the text, in positions of the text read back.
+        EditorIndex readBack;
+        readBack.rebuild(text.bytes());
         const auto [start, length] = selectionBytes([&](int position) {
-            return static_cast<int>(index_.byteOfUnit(text.bytes(), static_cast<std::size_t>(std::max(position, 0))));
+            return static_cast<int>(readBack.byteOfUnit(text.bytes(), static_cast<std::size_t>(std::max(position, 0))));
         });
         view_.userSelect(name_, start, length);
         const std::uint64_t before = view_.textRevision(name_).number;
-        indexed_ = false;
+        followed_ = false;
         expected_.reset();
         view_.userEditText(name_, std::move(text));
         // The model holds the widget's text read back, unless the handler wrote the editor again.
         const TextRevision& now = view_.textRevision(name_);
         if (now.previous == before && !now.spliced) {
-            if (!indexed_ || indexedRevision_ != now.number) index_.rebuild(view_.text(name_).bytes());
-            indexed_ = true;
-            indexedRevision_ = now.number;
+            followed_ = true;
+            followedRevision_ = now.number;
             tracking_ = true;
         }
         return;
@@ -238,7 +241,6 @@ void EditorMirror::userEdited()
     const Pending change = std::move(*pending_);
     pending_.reset();
     const auto [start, length] = selectionBytes([&](int position) { return byteAfterPending(change, position); });
-    index_.replace(view_.text(name_).bytes(), change.from.byte, change.removedBytes, change.inserted.bytes());
     expected_ = Expected{change.from.byte, change.removedBytes, change.inserted.size()};
     view_.userReplaceText(name_, static_cast<int>(change.from.byte), static_cast<int>(change.removedBytes),
                           change.inserted, start, length);
@@ -252,25 +254,26 @@ void EditorMirror::userSelected()
         view_.userSelect(name_, start, length);
         return;
     }
-    indexModel();
+    followModel();
     const std::string& text = view_.text(name_).bytes();
+    const EditorIndex& positions = index();
     const auto [start, length] = selectionBytes(
-        [&](int position) { return static_cast<int>(index_.byteOfUnit(text, static_cast<std::size_t>(std::max(position, 0)))); });
+        [&](int position) { return static_cast<int>(positions.byteOfUnit(text, static_cast<std::size_t>(std::max(position, 0)))); });
     view_.userSelect(name_, start, length);
 }
 
 void EditorMirror::programEditing(int start, int length, const GbText& inserted)
 {
-    indexModel();
+    followModel();
     expectingProgramEdit_ = false;
     const std::string& old = view_.text(name_).bytes();
+    const EditorIndex& positions = index();
     const auto from = static_cast<std::size_t>(start);
     const auto to = static_cast<std::size_t>(start + length);
-    const auto aligned = [&](std::size_t byte) { return index_.byteOfUnit(old, index_.unitOfByte(old, byte)) == byte; };
+    const auto aligned = [&](std::size_t byte) { return positions.byteOfUnit(old, positions.unitOfByte(old, byte)) == byte; };
     // Whole characters replaced by text that comes back as itself: the widget's text read
-    // back is still the model's, and the index takes the splice now.
+    // back is still the model's, as it will be once the model takes the splice.
     if (tracking_ && aligned(from) && aligned(to) && survivesTheWidget(inserted.bytes())) {
-        index_.replace(old, from, to - from, inserted.bytes());
         expected_ = Expected{from, to - from, inserted.size()};
         expectingProgramEdit_ = true;
     }

@@ -19,7 +19,7 @@ namespace penlark {
 // Keeps a multi-line edit box's model text in step with its widget edit by edit, so a
 // keystroke in a long text costs what it touches: the widget reports where its text changed,
 // only that stretch is converted to code page 936 and spliced into the model, and positions
-// are found through an EditorIndex instead of by walking the text from its start.
+// are found through the view's index of the text instead of by walking it from its start.
 //
 // The model holds exactly what reading the whole widget text back would give. After the
 // program writes a text that would not come back byte for byte (lone line feeds, bytes the
@@ -57,7 +57,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // A splice the model is about to take from the mirror itself, which leaves the index right.
+    // A splice the model is about to take from the mirror itself, which leaves the widget and
+    // the model in step.
     struct Expected {
         std::size_t start = 0;
         std::size_t removed = 0;
@@ -73,10 +74,11 @@ private:
     };
 
     void contentsChanged(int position, int removed, int added);
-    // Makes the index describe the model's current text. True when the model had changed
-    // without the widget (then the widget's text must be read back whole).
-    bool indexModel();
-    void indexWhenIdle();
+    const EditorIndex& index() const { return view_.textIndex(name_); }
+    // Takes the model's current text as the widget's. True when the model had changed without
+    // the widget (then the widget's text must be read back whole).
+    bool followModel();
+    void followWhenIdle();
     // Byte positions in the text after the pending change, found before the model takes it.
     int byteAfterPending(const Pending& change, int position) const;
     std::pair<int, int> selectionBytes(const std::function<int(int)>& byteOf) const;
@@ -85,15 +87,14 @@ private:
     std::string name_;
     QPointer<QPlainTextEdit> edit_;
     std::function<bool()> programWriting_;
-    EditorIndex index_;
-    bool indexed_ = false;    // index_ describes the model's text of revision indexedRevision_
-    std::uint64_t indexedRevision_ = 0;
+    bool followed_ = false;    // the widget holds the model's text of revision followedRevision_
+    std::uint64_t followedRevision_ = 0;
     std::optional<Expected> expected_;
     bool tracking_ = false;   // the model's text is the widget's read back
     bool lost_ = false;       // a change could not be followed: read the whole text back
     bool expectingProgramEdit_ = false;
     bool selectionCheckQueued_ = false;
-    bool indexQueued_ = false;
+    bool followQueued_ = false;
     std::optional<Pending> pending_;
 };
 

@@ -47,6 +47,7 @@ bool EditorCounts::follow(const View& view, std::string_view name)
 {
     const TextRevision& revision = view.textRevision(name);
     const std::string& text = view.text(name).bytes();
+    index_ = &view.textIndex(name);
     if (revision.number == 0) {
         // A text with no known history (the form's own) is counted whole every time.
         revision_ = 0;
@@ -58,9 +59,10 @@ bool EditorCounts::follow(const View& view, std::string_view name)
     whole_.reset();
     // A whole new text (a document opened, a notice written) is cut into pieces at once, so
     // that the first keystroke after opening a long document costs no more than the others.
+    // The index's last renewal is the text's last change: it is taken when the counts were in
+    // step before it; otherwise every piece is counted.
     if (revision.spliced && cut_ && revision.previous == revision_) {
-        index_.replaced(text, revision.start, revision.removed, revision.inserted);
-        const EditorIndex::Renewal& renewal = index_.lastRenewal();
+        const EditorIndex::Renewal& renewal = index_->lastRenewal();
         const auto first = pieces_.begin() + static_cast<std::ptrdiff_t>(renewal.first);
         for (auto stale = first; stale != first + static_cast<std::ptrdiff_t>(renewal.stale); ++stale) {
             if (stale->clean) {
@@ -73,7 +75,6 @@ bool EditorCounts::follow(const View& view, std::string_view name)
         pieces_.insert(pieces_.begin() + static_cast<std::ptrdiff_t>(renewal.first), renewal.fresh, PieceCounts{});
         for (std::size_t k = renewal.first; k < renewal.first + renewal.fresh; ++k) countPiece(text, k);
     } else {
-        index_.rebuild(text);
         pieces_.clear();
         sums_ = {};
         unclean_ = 0;
@@ -86,13 +87,13 @@ bool EditorCounts::follow(const View& view, std::string_view name)
 
 void EditorCounts::recountPieces(std::string_view text)
 {
-    pieces_.resize(index_.pieceCount());
+    pieces_.resize(index_->pieceCount());
     for (std::size_t k = 0; k < pieces_.size(); ++k) countPiece(text, k);
 }
 
 void EditorCounts::countPiece(std::string_view text, std::size_t k)
 {
-    const std::string_view piece = text.substr(index_.pieceStart(k), index_.pieceEnd(k) - index_.pieceStart(k));
+    const std::string_view piece = text.substr(index_->pieceStart(k), index_->pieceEnd(k) - index_->pieceStart(k));
     PieceCounts& counts = pieces_[k];
     counts.clean = false;
     if (const std::optional<TextCounts> found = countCleanText(piece)) {

@@ -13,13 +13,12 @@ namespace penlark {
 
 class View;
 
-// The counts of an edit box's text, kept from one keystroke to the next: the text is cut into
-// pieces of a few kilobytes at character boundaries and each piece keeps its own counts, so an
-// edit recounts only the pieces it touched; a whole new text is cut and counted piece by
-// piece at once. The result is always countText's for the text.
+// The counts of an edit box's text, kept from one keystroke to the next: each piece of the
+// view's index of the text keeps its own counts, so an edit recounts only the pieces the index
+// renewed; a whole new text is counted piece by piece at once. The result is always
+// countText's for the text.
 class EditorCounts {
 public:
-    explicit EditorCounts(std::size_t pieceBytes = 4096) : index_(pieceBytes) {}
 
     // The counts of the current text of the edit box `name` of `view`.
     TextCounts countsOf(const View& view, std::string_view name);
@@ -39,7 +38,7 @@ private:
         bool clean = false;
     };
 
-    EditorIndex index_;
+    const EditorIndex* index_ = nullptr;  // the view's, while following it
     std::vector<PieceCounts> pieces_;
     bool cut_ = false;                 // pieces_ describe the text of `revision_`
     std::uint64_t revision_ = 0;       // 0: nothing known

@@ -6,6 +6,7 @@
 #include "stats/pattern_matcher.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 namespace penlark {
@@ -35,11 +36,11 @@ GbText halfOf(std::size_t bytes)
 }
 
 // The editor's counts follow its text edit by edit, so a keystroke recounts only what it
-// touched. One for the program: every view's text revisions are numbered apart.
-EditorCounts& editorCounts()
+// touched; the program keeps one, read by the handler and by the chapter list.
+EditorCounts& editorCountsOf(App& app)
 {
-    static EditorCounts counts;
-    return counts;
+    if (!app.editorCounts) app.editorCounts = std::make_shared<EditorCounts>();
+    return *app.editorCounts;
 }
 
 GbText detailedCountText(const TextCounts& counts)
@@ -126,16 +127,17 @@ TextCounts countText(const GbText& text)
 void onEditorTextChanged(App& app)
 {
     MainView& view = app.view;
+    EditorCounts& counts = editorCountsOf(app);
     // Steps 1 and 2: the live count, and the detailed count for those with the points.
     if (app.state.pointsBalance < kDetailedCountPoints) {
-        const std::size_t stripped = editorCounts().strippedBytesOf(view, "编辑框1");
+        const std::size_t stripped = counts.strippedBytesOf(view, "编辑框1");
         view.setStatusPart("状态条1", 0, "当前字数：  "_gb + textFromInt(static_cast<std::int64_t>(stripped / 2)));
         view.setText("高级字数统计", "您需要积分达到10点才能有资格使用详细的文字统计"_gb);
     } else {
-        const TextCounts counts = editorCounts().countsOf(view, "编辑框1");
+        const TextCounts detailed = counts.countsOf(view, "编辑框1");
         view.setStatusPart("状态条1", 0,
-                           "当前字数：  "_gb + textFromInt(static_cast<std::int64_t>(counts.strippedBytes / 2)));
-        view.setText("高级字数统计", detailedCountText(counts));
+                           "当前字数：  "_gb + textFromInt(static_cast<std::int64_t>(detailed.strippedBytes / 2)));
+        view.setText("高级字数统计", detailedCountText(detailed));
     }
 
     // Steps 3 and 4.
@@ -146,7 +148,7 @@ void onEditorTextChanged(App& app)
 
 std::int64_t liveCharacterCount(App& app)
 {
-    return static_cast<std::int64_t>(editorCounts().strippedBytesOf(app.view, "编辑框1") / 2);
+    return static_cast<std::int64_t>(editorCountsOf(app).strippedBytesOf(app.view, "编辑框1") / 2);
 }
 
 void openDetailedCount(App& app) { app.view.setSelectedIndex("高级选择夹1", 1); }

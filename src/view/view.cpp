@@ -13,8 +13,6 @@ constexpr int kStatusBarHeight = 24;
 // The window's size is kept as given, however absurd; docked geometry saturates rather than
 // wrapping around.
 int saturated(std::int64_t value) { return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX)); }
-
-std::uint64_t lastRevision = 0;
 } // namespace
 
 View::View(Form form) : controls_(std::move(form.controls))
@@ -51,16 +49,37 @@ const TextRevision& View::textRevision(std::string_view name) const
     return found == revisions_.end() ? none : found->second;
 }
 
+const EditorIndex& View::textIndex(std::string_view name) const
+{
+    if (const auto found = indexes_.find(name); found != indexes_.end()) return found->second;
+    EditorIndex& index = indexes_.emplace(control(name).name, EditorIndex()).first->second;
+    index.rebuild(text(name).bytes());
+    return index;
+}
+
+void View::indexTextInPieces(std::string_view name, std::size_t pieceBytes)
+{
+    EditorIndex index(pieceBytes);
+    index.rebuild(text(name).bytes());
+    indexes_.insert_or_assign(control(name).name, std::move(index));
+}
+
 void View::textRenewed(const Control& control)
 {
     TextRevision& revision = revisions_[control.name];
-    revision = TextRevision{++lastRevision, revision.number};
+    revision = TextRevision{++lastRevision_, revision.number};
+    if (const auto found = indexes_.find(control.name); found != indexes_.end()) {
+        found->second.rebuild(control.text.bytes());
+    }
 }
 
 void View::textSpliced(const Control& control, std::size_t start, std::size_t removed, std::size_t inserted)
 {
     TextRevision& revision = revisions_[control.name];
-    revision = TextRevision{++lastRevision, revision.number, true, start, removed, inserted};
+    revision = TextRevision{++lastRevision_, revision.number, true, start, removed, inserted};
+    if (const auto found = indexes_.find(control.name); found != indexes_.end()) {
+        found->second.replaced(control.text.bytes(), start, removed, inserted);
+    }
 }
 
 GbText View::itemText(std::string_view name, int index) const

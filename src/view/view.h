@@ -1,5 +1,6 @@
 #pragma once
 
+#include "text/editor_index.h"
 #include "view/control.h"
 
 #include <cstdint>
@@ -94,7 +95,7 @@ struct Event {
 using Handler = std::function<void(Event&)>;
 
 // How a control's text last changed. `number` is new at every change of any control's text in
-// any view, so a number is never seen twice; `previous` is the number the text had before.
+// the view, so a number is never seen twice there; `previous` is the number the text had before.
 // A change that put `inserted` bytes at `start` in place of `removed` bytes says so; a whole
 // new text does not.
 struct TextRevision {
@@ -168,6 +169,12 @@ public:
     GbText currentItemText(std::string_view name) const;
     const std::string& focused() const { return focused_; }
     const TextRevision& textRevision(std::string_view name) const;
+    // Where the widget's positions fall in an edit box's text: made on first asking, then kept
+    // in step with every change of the text, so every reader (the editor's mirror, the counts,
+    // find) follows one index. Its last renewal is the text's last change.
+    const EditorIndex& textIndex(std::string_view name) const;
+    // Indexes the text in pieces of about this many bytes (tests cross many piece boundaries).
+    void indexTextInPieces(std::string_view name, std::size_t pieceBytes);
 
     // Program writes. Writing an edit box's text raises its TextChanged once, after the text is
     // in place; writing the window's size raises SizeChanged when it changes; no other write
@@ -272,6 +279,8 @@ private:
     ViewObserver* observer_ = nullptr;
     std::string focused_;
     std::unordered_map<std::string, TextRevision> revisions_;
+    mutable std::map<std::string, EditorIndex, std::less<>> indexes_;
+    std::uint64_t lastRevision_ = 0;
     int frameWidth_ = 0;
     int frameHeight_ = 0;
 };

@@ -41,7 +41,8 @@ TEST(KeptCounts, equalTheWholeCountAfterEveryKindOfEdit)
     std::mt19937 random(31);
     for (int round = 0; round < 30; ++round) {
         MainView view;
-        EditorCounts counts(8 + random() % 64);
+        view.indexTextInPieces(kEditor, 8 + random() % 64);
+        EditorCounts counts;
         view.setText(kEditor, GbText::fromBytes(pieceOfText(random, random() % 200, random() % 4 != 0)));
         for (int edit = 0; edit < 40; ++edit) {
             const int size = static_cast<int>(view.text(kEditor).size());
