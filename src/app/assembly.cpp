@@ -20,6 +20,7 @@
 #include "recovery/recovery.h"
 #include "versions/version_history.h"
 #include "stats/text_statistics.h"
+#include "typeset/typeset_commands.h"
 #include "view/layout.h"
 #include "view/main_form.h"
 #include "view/settings_panel.h"
@@ -76,11 +77,12 @@ void wireMainWindow(App& app)
     wireExport(app);
     wireBook(app);
     wireVersionHistory(app);
+    wireTypesetting(app);
 }
 
 } // namespace
 
-Form programMainForm() { return mainWindowForm({addRecordPage}); }
+Form programMainForm() { return mainWindowForm({addRecordPage, addTypesetPage}); }
 
 std::unique_ptr<App> assembleProgram(const Ports& ports)
 {

@@ -94,7 +94,11 @@ void onEditorKey(App& app, Event& event)
         app.view.selectAll(kEditor);
         break;
     case keys::F:
-        if (!ctrlAlone) return;
+        // Ctrl+Shift+F and the like belong to those beside the form.
+        if (!ctrlAlone) {
+            app.events.editorKey.notify(event);
+            return;
+        }
         openFindWindow(app);
         break;
     case keys::H:

@@ -114,6 +114,9 @@ const char* const kRecordPage[] = {"记录图表", "记录合计", "记录连续
                                    "导出记录按钮", "记录提示",
                                    "写作记录时钟"};
 
+// Typesetting, added beside the form as the page after the record's.
+const char* const kTypesetPage[] = {"排版说明", "一键排版按钮", "排版范围说明", "段间空行", "回车缩进"};
+
 // The sound's times beside the microphone and in the WAV panel, and their timer.
 const char* const kSoundProgress[] = {"录音时长", "wav进度", "声音计时"};
 
@@ -148,6 +151,10 @@ TEST_F(MainForm, holdsExactlyTheControlsOfTheMainWindow)
     ASSERT_EQ(expected.size(), 88u);
     for (const char* name : kRecordPage) {
         EXPECT_EQ(view.control(name).page, view.control(name).kind == K::Timer ? kNoPage : 7) << name;
+        expected.insert(name);
+    }
+    for (const char* name : kTypesetPage) {
+        EXPECT_EQ(view.control(name).page, 8) << name;
         expected.insert(name);
     }
     // Today's progress against the goal, on the toolbar row.
@@ -264,7 +271,8 @@ TEST_F(MainForm, texts)
     };
     int flatButtons = 0;
     for (const Control& c : view.controls()) flatButtons += c.kind == K::FlatButton;
-    EXPECT_EQ(flatButtons, static_cast<int>(std::size(captions)) + 3);  // and the record page's three
+    // and the record page's three and the typesetting page's one
+    EXPECT_EQ(flatButtons, static_cast<int>(std::size(captions)) + 4);
     for (const Shown& s : captions) {
         EXPECT_EQ(view.control(s.name).kind, K::FlatButton) << s.name;
         EXPECT_EQ(view.caption(s.name), GbText::fromUtf8(s.text)) << s.name;
@@ -280,7 +288,7 @@ TEST_F(MainForm, itemsAndInitialChoices)
               (std::vector<GbText>{"中国地理历史"_gb, "励志名言警句"_gb, "你我共同打造"_gb}));
     EXPECT_EQ(view.control("高级选择夹1").items,
               (std::vector<GbText>{"功能设置"_gb, "字数统计"_gb, "扩展应用"_gb, "许可协议"_gb, "任务列表"_gb,
-                                   "随机取名"_gb, "随机地名"_gb, "写作记录"_gb}));
+                                   "随机取名"_gb, "随机地名"_gb, "写作记录"_gb, "排版"_gb}));
     std::vector<GbText> kinds;
     for (const char* kind : {"山", "海", "湖", "洞", "江", "河", "峰", "岭", "沟", "园", "口", "省", "市",
                              "区", "县", "乡", "村", "院", "小学", "中学", "大学", "学院", "次元", "界",

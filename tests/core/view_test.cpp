@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(View, SelectedIndex,
                                            IndexCase{"按钮类型", 2147483647, 4},
                                            IndexCase{"按钮类型", -2147483647 - 1, -1},
                                            IndexCase{"组合框1", 36, 36}, IndexCase{"组合框1", 37, 36},
-                                           IndexCase{"高级选择夹1", 9, 7}, IndexCase{"高级选择夹1", -2, -1}));
+                                           IndexCase{"高级选择夹1", 12, 8}, IndexCase{"高级选择夹1", -2, -1}));
 
 TEST(View, itemTextOutsideTheItemsIsEmpty)
 {

@@ -83,9 +83,10 @@ private slots:
         QCOMPARE(gui.widgetAs<QLabel>("版本标签")->text(), q("Penlark5—你的原创写作助手 v5.5 2015-九月版"));
         QCOMPARE(gui.widgetAs<QLineEdit>("章节名称")->text(), QString());
         QVERIFY(gui.widgetAs<QPlainTextEdit>("编辑框1")->toPlainText().contains(q("Penlark，你身边的写作帮手")));
-        QCOMPARE(gui.widgetAs<QTabWidget>("高级选择夹1")->count(), 8);
+        QCOMPARE(gui.widgetAs<QTabWidget>("高级选择夹1")->count(), 9);
         QCOMPARE(gui.widgetAs<QTabWidget>("高级选择夹1")->tabText(6), q("随机地名"));
         QCOMPARE(gui.widgetAs<QTabWidget>("高级选择夹1")->tabText(7), q("写作记录"));
+        QCOMPARE(gui.widgetAs<QTabWidget>("高级选择夹1")->tabText(8), q("排版"));
         QCOMPARE(gui.widgetAs<QComboBox>("组合框1")->count(), 37);
         QCOMPARE(gui.widgetAs<QPushButton>("开始书写按钮")->text(), q("开始书写"));
         QCOMPARE(gui.widgetAs<QPushButton>("打开按钮")->toolTip(), q("这是打开按钮，点击可以选择txt文本/wav音频/plk文本打开"));
