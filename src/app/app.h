@@ -20,6 +20,7 @@ struct Book;
 class BackgroundWriter;
 class EditorCounts;
 class FileWatcher;
+struct RecoveryKeeper;
 class VersionHistory;
 class WritingRecord;
 
@@ -47,6 +48,7 @@ struct App {
     OneShotTimer* recoveryTimer = nullptr;  // absent: the recovery file is written only at closing
     BackgroundWriter* recoveryWriter = nullptr;  // absent: the recovery file is written in place
     FileWatcher* documentWatcher = nullptr;  // absent: a change on disk is found at saving only
+    std::shared_ptr<RecoveryKeeper> recovery;  // this copy's recovery file and what the writer heard of it; made by the wiring
     std::shared_ptr<EditorCounts> editorCounts;  // the live count, kept edit by edit; made by the wiring
     RandomInRange randomInRange;     // the program-wide draw, state 1 at start
     CounterRandom counterRandom;     // the name generators' tick-counter draw

@@ -46,6 +46,9 @@ struct AppEvents {
     // Writing to idle, saved or abandoned: the closing notice is in the editor, the title
     // and the document path are cleared.
     Listeners<> sessionEnded;
+    // The main window is on the screen: questions of the start (a text to recover) come now,
+    // over it.
+    Listeners<> windowShown;
     // The window is closing with a session open, before the writer is asked to save it.
     Listeners<> closing;
     // A key pressed in the editor that the form's own keys leave alone; a listener that acts

@@ -43,7 +43,6 @@ void wireMainWindow(App& app)
 
     view.on("MainWindow", EventKind::Created, [&app](Event&) {
         onMainWindowCreated(app);
-        offerRecovery(app);
         startBook(app);
     });
     view.on("MainWindow", EventKind::Destroying,

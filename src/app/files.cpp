@@ -59,6 +59,17 @@ FileFacts inspectPath(const std::filesystem::path& path)
     return facts;
 }
 
+bool makePrivateFolder(const std::filesystem::path& folder)
+{
+    for (const std::filesystem::path& level : {folder.parent_path(), folder}) {
+        if (::mkdir(level.c_str(), 0700) != 0 && errno != EEXIST) return false;
+        struct stat status {};
+        if (::lstat(level.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::getuid()) return false;
+        if ((status.st_mode & 077) != 0 && ::chmod(level.c_str(), 0700) != 0) return false;
+    }
+    return true;
+}
+
 bool isOurTemporaryName(const std::string& name)
 {
     if (name.size() != 17 || !name.starts_with(".plk-") || !name.ends_with(".tmp")) return false;
@@ -85,11 +96,11 @@ void removeStaleTemporaries(const std::filesystem::path& folder, std::chrono::se
     }
 }
 
-std::optional<std::string> readWholeFile(const std::filesystem::path& path)
+namespace {
+
+// The bytes of an opened file, which it closes; nothing unless it is a plain file.
+std::optional<std::string> readOpened(int fd)
 {
-    // A folder, a device or a read error is "cannot be read", never an exception; a named pipe
-    // must not block the program (O_NONBLOCK does nothing to a regular file).
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return std::nullopt;
     struct stat status {};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
@@ -113,28 +124,19 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& path)
     return bytes;
 }
 
-std::optional<std::string> writeWholeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
-                                                    Flush flush)
+// Writes a temporary file of our naming in the folder, gives it `mode` and renames it over
+// the target. On failure the temporary file is gone and the reason returned.
+std::optional<std::string> writeThroughTemporary(const std::filesystem::path& directory,
+                                                 const std::filesystem::path& path, std::string_view bytes,
+                                                 Flush flush, mode_t createMode, std::optional<mode_t> finalMode)
 {
-    const std::filesystem::path directory = path.has_parent_path() ? path.parent_path() : ".";
-    std::error_code error;
-    if (!std::filesystem::is_directory(directory, error)) return "文件夹不存在：" + directory.string();
-    if (std::filesystem::is_directory(path, error)) return "同名文件夹已经存在：" + path.string();
-
-    // Keep the target's permissions; a new file gets the usual ones.
-    mode_t mode = 0666;
-    struct stat existing {};
-    const bool targetExists = ::stat(path.c_str(), &existing) == 0;
-    if (targetExists) mode = existing.st_mode & 07777;
-    if (targetExists && (existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return "文件是只读的：" + path.string();
-
     // A short name of our own in the same folder: the target's name plus a suffix could pass
     // the file system's limit even when the target's own name is legal.
     std::filesystem::path temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
         temporary = directory / temporaryNameFor();
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, targetExists ? 0600 : mode);
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, createMode);
         if (fd < 0 && errno != EEXIST) break;
     }
     if (fd < 0) return std::string("无法写入：") + systemReason(errno);
@@ -153,7 +155,7 @@ std::optional<std::string> writeWholeFileAtomically(const std::filesystem::path&
         }
         written += static_cast<std::size_t>(n);
     }
-    if (targetExists && ::fchmod(fd, mode) != 0) return fail(errno);
+    if (finalMode && ::fchmod(fd, *finalMode) != 0) return fail(errno);
     if (flush == Flush::ToDisk && ::fsync(fd) != 0) return fail(errno);
     if (::close(fd) != 0) {
         const int code = errno;
@@ -168,12 +170,70 @@ std::optional<std::string> writeWholeFileAtomically(const std::filesystem::path&
     return std::nullopt;
 }
 
+} // namespace
+
+std::optional<std::string> readWholeFile(const std::filesystem::path& path)
+{
+    // A folder, a device or a read error is "cannot be read", never an exception; a named pipe
+    // must not block the program (O_NONBLOCK does nothing to a regular file).
+    return readOpened(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+}
+
+std::optional<std::string> readPrivateFile(const std::filesystem::path& path)
+{
+    return readOpened(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
+}
+
+std::optional<std::string> writePrivateFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                                                      Flush flush)
+{
+    const std::filesystem::path directory = path.has_parent_path() ? path.parent_path() : ".";
+    std::error_code error;
+    if (!std::filesystem::is_directory(directory, error)) return "文件夹不存在：" + directory.string();
+    // What stands at the name is looked at, not what a link there leads to: a link, a folder
+    // or a device is left alone and the write refused.
+    struct stat existing {};
+    if (::lstat(path.c_str(), &existing) == 0) {
+        if (S_ISLNK(existing.st_mode)) return "这个名字被一个链接占用：" + path.string();
+        if (S_ISDIR(existing.st_mode)) return "同名文件夹已经存在：" + path.string();
+        if (!S_ISREG(existing.st_mode)) return "这个名字被一个特殊文件占用：" + path.string();
+    }
+    return writeThroughTemporary(directory, path, bytes, flush, 0600, mode_t{0600});
+}
+
+std::optional<std::string> writeWholeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                                                    Flush flush)
+{
+    const std::filesystem::path directory = path.has_parent_path() ? path.parent_path() : ".";
+    std::error_code error;
+    if (!std::filesystem::is_directory(directory, error)) return "文件夹不存在：" + directory.string();
+    if (std::filesystem::is_directory(path, error)) return "同名文件夹已经存在：" + path.string();
+
+    // Keep the target's permissions; a new file gets the usual ones.
+    mode_t mode = 0666;
+    struct stat existing {};
+    const bool targetExists = ::stat(path.c_str(), &existing) == 0;
+    if (targetExists) mode = existing.st_mode & 07777;
+    if (targetExists && (existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return "文件是只读的：" + path.string();
+    return writeThroughTemporary(directory, path, bytes, flush, targetExists ? 0600 : mode,
+                                 targetExists ? std::optional<mode_t>(mode) : std::nullopt);
+}
+
 std::optional<std::string> RealFileSystem::readFile(const std::filesystem::path& path) { return readWholeFile(path); }
 
 std::optional<std::string> RealFileSystem::writeFileAtomically(const std::filesystem::path& path,
                                                                std::string_view bytes, Flush flush)
 {
     return writeWholeFileAtomically(path, bytes, flush);
+}
+
+
+std::optional<std::string> RealFileSystem::readPrivate(const std::filesystem::path& path) { return readPrivateFile(path); }
+
+std::optional<std::string> RealFileSystem::writePrivate(const std::filesystem::path& path, std::string_view bytes,
+                                                        Flush flush)
+{
+    return writePrivateFileAtomically(path, bytes, flush);
 }
 
 } // namespace penlark

@@ -43,6 +43,15 @@ public:
     virtual std::optional<std::string> writeFileAtomically(const std::filesystem::path& path,
                                                            std::string_view bytes, Flush flush = Flush::ToDisk) = 0;
     virtual FileFacts inspect(const std::filesystem::path& path) { return inspectPath(path); }
+    // Files of the program's own that only it reads (the recovery file): never reached
+    // through a link, which could lead to anybody's file, and readable by their owner alone.
+    // A fake file system's reads and writes stand in for them unless it says otherwise.
+    virtual std::optional<std::string> readPrivate(const std::filesystem::path& path) { return readFile(path); }
+    virtual std::optional<std::string> writePrivate(const std::filesystem::path& path, std::string_view bytes,
+                                                    Flush flush)
+    {
+        return writeFileAtomically(path, bytes, flush);
+    }
 };
 
 class RealFileSystem final : public FileSystem {
@@ -50,12 +59,25 @@ public:
     std::optional<std::string> readFile(const std::filesystem::path& path) override;
     std::optional<std::string> writeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                                                    Flush flush = Flush::ToDisk) override;
+    std::optional<std::string> readPrivate(const std::filesystem::path& path) override;
+    std::optional<std::string> writePrivate(const std::filesystem::path& path, std::string_view bytes,
+                                            Flush flush) override;
 };
 
 // The same, as free functions, for code that needs no test seam (the settings store).
 std::optional<std::string> readWholeFile(const std::filesystem::path& path);
 std::optional<std::string> writeWholeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                                                     Flush flush = Flush::ToDisk);
+// A private file: read only when the name is a plain file, not a link; written with mode
+// 0600 through a temporary file, refused when a link, a folder or a device holds the name.
+std::optional<std::string> readPrivateFile(const std::filesystem::path& path);
+std::optional<std::string> writePrivateFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                                                      Flush flush = Flush::ToDisk);
+
+// Makes a folder of ours alone (mode 0700), its parent too, or finds it made: a folder in a
+// place every user writes (the system's temporary folder) that is a link, or belongs to
+// someone else, is not ours, and false is returned.
+bool makePrivateFolder(const std::filesystem::path& folder);
 
 // Whether a file name is that of an atomic write's temporary file: ".plk-", eight hex
 // digits, ".tmp". It stands in the target's folder and is short whatever the target's name.

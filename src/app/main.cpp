@@ -12,6 +12,7 @@
 #include "platform/qt_one_shot_timer.h"
 #include "platform/qt_ui_services.h"
 #include "platform/user_folders.h"
+#include "recovery/recovery_notice.h"
 #include "versions/sqlite_version_store.h"
 
 #include <QApplication>
@@ -41,7 +42,13 @@ int main(int argc, char* argv[])
     penlark::RealFileSystem files;
     penlark::QtAudio audio;
     penlark::QtOneShotTimer recoveryTimer;  // outlives the App, whose session it writes
-    penlark::BackgroundWriter recoveryWriter(files);
+    // The writer's outcomes reach the program on this thread, where the writer is told of them.
+    penlark::App* program = nullptr;
+    penlark::BackgroundWriter recoveryWriter(files, [&application, &program] {
+        QMetaObject::invokeMethod(
+            &application, [&program] { if (program != nullptr) penlark::takeRecoveryOutcome(*program); },
+            Qt::QueuedConnection);
+    });
     penlark::QtFileWatcher documentWatcher;  // outlives the App, whose handler it calls
     penlark::QtFolderWatcher bookWatcher;
     penlark::SqliteDayStore dayStore(folders.data / penlark::SqliteDayStore::kFileName, clock);
@@ -59,9 +66,11 @@ int main(int argc, char* argv[])
                                                                         .documentWatcher = &documentWatcher,
                                                                         .bookWatcher = &bookWatcher});
 
+    program = app.get();
     penlark::ProgramWindow window(*app, ui);
     window.open();
     const int status = application.exec();
+    program = nullptr;
     (void)status;
     return 0;
 }

@@ -26,6 +26,7 @@ void ProgramWindow::open()
 {
     app_.view.raise("MainWindow", EventKind::Created);
     binding_.window()->show();
+    app_.events.windowShown.notify();
 }
 
 } // namespace penlark

@@ -3,20 +3,24 @@
 #include "app/app.h"
 #include "app/background_writer.h"
 #include "conflict/disk_conflict.h"
+#include "recovery/recovery_notice.h"
 #include "writing/document_opening.h"
 #include "writing/writing_session.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
+#include <ctime>
+#include <memory>
 #include <system_error>
+#include <vector>
 
 namespace penlark {
 
 namespace {
 
 constexpr std::string_view kHeader = "Penlark recovery 1\r\n";
-const char* const kFileName = ".penlark-recovery";
-
 const GbText& programTitle() { return "Penlark"_gb; }
 
 bool sessionInProgress(const App& app) { return !app.view.enabled("章节名称"); }
@@ -75,20 +79,87 @@ std::optional<std::size_t> number(std::string_view text)
     return value;
 }
 
-// A name beside the recovery file that no file has yet, dated so the writer can tell them apart.
-std::filesystem::path asidePath(const App& app)
+std::string stampOf(const LocalDateTime& time, const char* format)
 {
-    const LocalDateTime now = app.clock.now();
     char stamp[40];
-    std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d.%02d.%02d", now.year, now.month, now.day, now.hour,
-                  now.minute, now.second);
-    const std::filesystem::path folder = recoveryFilePath(app).parent_path();
+    std::snprintf(stamp, sizeof stamp, format, time.year, time.month, time.day, time.hour, time.minute, time.second);
+    return stamp;
+}
+
+// A name in the folder that no file has yet, dated so the writer can tell them apart.
+std::filesystem::path asidePath(const App& app, const std::filesystem::path& folder)
+{
+    const std::string stamp = stampOf(app.clock.now(), "%04d-%02d-%02d %02d.%02d.%02d");
     std::error_code error;
     for (int n = 1;; ++n) {
         std::string name = std::string("未恢复的文本 ") + stamp;
         if (n > 1) name += " (" + std::to_string(n) + ")";
         const std::filesystem::path candidate = folder / (name + ".txt");
         if (!std::filesystem::exists(std::filesystem::symlink_status(candidate, error))) return candidate;
+    }
+}
+
+// The text's length as the writer counts it: characters, line breaks left out.
+std::size_t characterCount(const GbText& text)
+{
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned char b = text.byteAt(i);
+        if (b >= 0x80) {
+            ++i;
+        } else if (b == '\r' || b == '\n') {
+            continue;
+        }
+        ++count;
+    }
+    return count;
+}
+
+LocalDateTime localTimeOf(std::int64_t nanoseconds)
+{
+    const std::time_t seconds = static_cast<std::time_t>(nanoseconds / 1'000'000'000);
+    std::tm local{};
+    ::localtime_r(&seconds, &local);
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
+}
+
+int ownSlot(const App& app) { return app.recovery && app.recovery->slot.number() > 0 ? app.recovery->slot.number() : 1; }
+
+// A file a copy no longer running left in its slot.
+struct Leftover {
+    std::filesystem::path path;
+    std::int64_t modifiedNs = 0;
+};
+
+// The slot's files, newest first (a copy killed between a write to a later place and the
+// removal of the older copy leaves two). A link at the name is nobody's text: it is not
+// followed, and the writer hears of it.
+std::vector<Leftover> leftoversOf(App& app, int slot)
+{
+    std::vector<Leftover> found;
+    for (const WritePlace& place : recoveryPlaces(app, slot)) {
+        std::error_code error;
+        const std::filesystem::file_type type = std::filesystem::symlink_status(place.path, error).type();
+        if (type == std::filesystem::file_type::symlink) {
+            app.ui.messageBox("恢复文件的位置上是一个链接，程序没有读取它，也不会写入它：\r\n"_gb +
+                                  GbText::fromUtf8(place.path.string()) + "\r\n如果这个链接不是你放的，请删除它。"_gb,
+                              mb::Ok | mb::IconWarning, programTitle());
+        }
+        if (type != std::filesystem::file_type::regular) continue;
+        found.push_back({place.path, app.files.inspect(place.path).modifiedNs});
+    }
+    std::sort(found.begin(), found.end(), [](const Leftover& a, const Leftover& b) { return a.modifiedNs > b.modifiedNs; });
+    return found;
+}
+
+void removeLeftovers(const std::vector<Leftover>& files, const std::filesystem::path& except = {})
+{
+    for (const Leftover& file : files) {
+        std::error_code error;
+        if (file.path == except) continue;
+        if (std::filesystem::symlink_status(file.path, error).type() == std::filesystem::file_type::regular) {
+            std::filesystem::remove(file.path, error);
+        }
     }
 }
 
@@ -110,22 +181,119 @@ void restoreSession(App& app, RecoveryRecord record)
     if (!app.state.documentPath.empty()) rememberDocumentOnDisk(app, snapshotNow(app, app.state.documentPath));
 }
 
-// The text goes beside the recovery file as a plain document the program opens; the
-// recovery file goes only once its text is safe there.
-void keepAside(App& app, const std::string& bytes, const std::optional<RecoveryRecord>& record)
+// Where a text not taken up goes: the documents folder, where the writer looks for their
+// texts, else the data folder; never the hidden settings folder.
+std::vector<std::filesystem::path> asideFolders(const App& app)
 {
-    const std::filesystem::path aside = asidePath(app);
+    std::vector<std::filesystem::path> folders;
+    for (const std::filesystem::path& folder : {app.folders.documents, app.folders.data}) {
+        if (!folder.empty() && std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+    }
+    return folders;
+}
+
+// The text goes aside as a plain document the program opens, readable by its owner alone;
+// the recovery files go only once their text is safe there. False when it could not.
+bool keepAside(App& app, const std::string& bytes, const std::optional<RecoveryRecord>& record, const GbText& lead)
+{
     const std::string text = record ? record->text.bytes() : bytes;
-    if (const std::optional<std::string> failure = app.files.writeFileAtomically(aside, text)) {
-        app.ui.messageBox("上次没有保存的文本暂时无法另存（"_gb + GbText::fromUtf8(*failure) +
-                              "），下次启动时会再询问。"_gb,
+    std::string failures;
+    for (const std::filesystem::path& folder : asideFolders(app)) {
+        const std::filesystem::path aside = asidePath(app, folder);
+        const std::optional<std::string> failure = app.files.writePrivate(aside, text, Flush::ToDisk);
+        if (!failure) {
+            app.ui.messageBox(lead + "已另存为：\r\n"_gb + GbText::fromUtf8(aside.string()) +
+                                  "\r\n它在文件夹“"_gb + GbText::fromUtf8(folder.string()) + "”里，可以用“打开”继续编辑。"_gb,
+                              mb::Ok | mb::IconInformation, programTitle());
+            return true;
+        }
+        failures += "\r\n" + *failure;
+    }
+    app.ui.messageBox(lead + "暂时无法另存（"_gb + GbText::fromUtf8(failures) +
+                          "\r\n），下次启动时会再询问。请检查文档文件夹能否写入、磁盘是否已满。"_gb,
+                      mb::Ok | mb::IconWarning, programTitle());
+    return false;
+}
+
+enum class Dealt { Restored, KeptAside, Left };
+
+// Offers a dead copy's text back. Its newest file is the one asked about; with a session
+// already taken up, another text goes aside without a question.
+Dealt offerLeftover(App& app, const Leftover& newest)
+{
+    const std::optional<std::string> bytes = app.files.readPrivate(newest.path);
+    if (!bytes) {
+        app.ui.messageBox("上次没有保存的文本读不出来："_gb + GbText::fromUtf8(newest.path.string()) +
+                              "\r\n文件留在原处，下次启动时会再询问。"_gb,
                           mb::Ok | mb::IconWarning, programTitle());
+        return Dealt::Left;
+    }
+    std::optional<RecoveryRecord> record = parseRecoveryRecord(*bytes);
+    // Not a file this program can take up again; its bytes are kept all the same.
+    if (!record) return keepAside(app, *bytes, std::nullopt, "上次没有保存的文本"_gb) ? Dealt::KeptAside : Dealt::Left;
+    if (sessionInProgress(app)) {
+        return keepAside(app, *bytes, record, "另一份没有保存的文本（标题："_gb + record->title + "）"_gb)
+                   ? Dealt::KeptAside
+                   : Dealt::Left;
+    }
+    const std::vector<std::filesystem::path> folders = asideFolders(app);
+    const GbText asideFolder = folders.empty() ? GbText() : GbText::fromUtf8(folders.front().string());
+    const std::string kept = stampOf(localTimeOf(newest.modifiedNs), "%04d-%02d-%02d %02d:%02d:%02d");
+    const int choice = app.ui.messageBox(
+        "上次的文本没有保存，要恢复吗？\r\n标题："_gb + record->title + "\r\n最后备份于 "_gb + GbText::fromUtf8(kept) +
+            "，共 "_gb + textFromInt(static_cast<std::int64_t>(characterCount(record->text))) + " 字"_gb +
+            "\r\n是：恢复并继续书写  否：不恢复，把文本另存到文件夹“"_gb + asideFolder + "”"_gb,
+        mb::YesNo | mb::IconQuestion, programTitle());
+    if (choice == answer::Yes) {
+        restoreSession(app, std::move(*record));
+        return Dealt::Restored;
+    }
+    return keepAside(app, *bytes, record, "上次没有保存的文本"_gb) ? Dealt::KeptAside : Dealt::Left;
+}
+
+// This copy's slot: the first nobody holds and no text waits in. False when every slot is
+// taken.
+bool claimSlot(App& app)
+{
+    if (!app.recovery) app.recovery = std::make_shared<RecoveryKeeper>();
+    if (app.recovery->slot.number() > 0) return true;
+    for (int slot = 1; slot <= kRecoverySlots; ++slot) {
+        std::optional<SlotLock> lock = lockRecoverySlot(app, slot);
+        if (!lock) continue;
+        bool empty = true;
+        for (const WritePlace& place : recoveryPlaces(app, slot)) {
+            std::error_code error;
+            if (std::filesystem::symlink_status(place.path, error).type() == std::filesystem::file_type::regular) empty = false;
+        }
+        if (!empty) continue;
+        app.recovery->slot = std::move(*lock);
+        return true;
+    }
+    return false;
+}
+
+void writeRecoveryNow(App& app, bool inPlace)
+{
+    if (!claimSlot(app)) {
+        tellRecoveryOutcome(app, WriteOutcome{{}, 0, {"同时运行的 Penlark 太多，没有空着的恢复文件"}});
         return;
     }
-    std::error_code error;
-    std::filesystem::remove(recoveryFilePath(app), error);
-    app.ui.messageBox("上次没有保存的文本已另存为：\r\n"_gb + GbText::fromUtf8(aside.string()), mb::Ok | mb::IconInformation,
-                      programTitle());
+    RecoveryRecord record;
+    record.title = app.view.text("章节名称");
+    record.text = app.view.text("编辑框1");
+    record.documentPath = app.state.documentPath;
+    record.encoding = app.state.documentEncoding;
+    record.lineFeeds = app.state.documentLineFeeds;
+    record.openedDocument = app.state.openedDocument;
+    std::vector<WritePlace> places = recoveryPlaces(app, app.recovery->slot.number());
+    // A whole novel takes a few milliseconds to write and flush, longer on a slow disk: not
+    // in the middle of the writer's typing.
+    if (app.recoveryWriter != nullptr && !inPlace) {
+        takeRecoveryOutcome(app);
+        app.recoveryWriter->write(std::move(places), formatRecoveryRecord(record), Flush::ToDisk);
+    } else {
+        tellRecoveryOutcome(app, writeToFirstPlace(app.files, places, formatRecoveryRecord(record), Flush::ToDisk));
+    }
 }
 
 } // namespace
@@ -174,10 +342,11 @@ std::optional<RecoveryRecord> parseRecoveryRecord(std::string_view bytes)
     return record;
 }
 
-std::filesystem::path recoveryFilePath(const App& app) { return app.folders.settings / kFileName; }
+std::filesystem::path recoveryFilePath(const App& app) { return recoveryPlaces(app, ownSlot(app)).front().path; }
 
 void noteRecoveryEdit(App& app)
 {
+    takeRecoveryOutcome(app);
     OneShotTimer* timer = app.recoveryTimer;
     if (timer == nullptr || timer->running() || !sessionInProgress(app)) return;
     timer->start(kRecoveryDelayMs, [&app] { writeRecovery(app); });
@@ -185,24 +354,7 @@ void noteRecoveryEdit(App& app)
 
 void writeRecovery(App& app)
 {
-    if (!sessionInProgress(app)) return;
-    RecoveryRecord record;
-    record.title = app.view.text("章节名称");
-    record.text = app.view.text("编辑框1");
-    record.documentPath = app.state.documentPath;
-    record.encoding = app.state.documentEncoding;
-    record.lineFeeds = app.state.documentLineFeeds;
-    record.openedDocument = app.state.openedDocument;
-    const std::filesystem::path path = recoveryFilePath(app);
-    std::error_code error;
-    std::filesystem::create_directories(path.parent_path(), error);
-    // A whole novel takes a few milliseconds to write and flush, longer on a slow disk: not
-    // in the middle of the writer's typing.
-    if (app.recoveryWriter != nullptr) {
-        app.recoveryWriter->write(path, formatRecoveryRecord(record), Flush::ToDisk);
-    } else {
-        app.files.writeFileAtomically(path, formatRecoveryRecord(record), Flush::ToDisk);
-    }
+    if (sessionInProgress(app)) writeRecoveryNow(app, false);
 }
 
 void endRecovery(App& app)
@@ -210,8 +362,11 @@ void endRecovery(App& app)
     if (app.recoveryTimer != nullptr) app.recoveryTimer->stop();
     // A write still under way would bring the file back after it is gone.
     if (app.recoveryWriter != nullptr) app.recoveryWriter->finish();
-    std::error_code error;
-    std::filesystem::remove(recoveryFilePath(app), error);
+    if (app.recovery && app.recovery->slot.number() > 0) {
+        std::vector<Leftover> files;
+        for (const WritePlace& place : recoveryPlaces(app, app.recovery->slot.number())) files.push_back({place.path});
+        removeLeftovers(files);
+    }
 }
 
 void keepRecoveryAtClose(App& app)
@@ -225,10 +380,13 @@ void keepRecoveryAtClose(App& app)
     }
     writeRecovery(app);
     if (app.recoveryWriter != nullptr) app.recoveryWriter->finish();  // on the disk before the program ends
+    takeRecoveryOutcome(app);
 }
 
 void wireRecovery(App& app)
 {
+    app.recovery = std::make_shared<RecoveryKeeper>();
+    app.events.windowShown.add([&app] { offerRecovery(app); });
     app.events.textChanged.add([&app] { noteRecoveryEdit(app); });
     app.events.sessionEnded.add([&app] { endRecovery(app); });
     app.events.closing.add([&app] { keepRecoveryAtClose(app); });
@@ -236,22 +394,57 @@ void wireRecovery(App& app)
 
 void offerRecovery(App& app)
 {
-    const std::optional<std::string> bytes = app.files.readFile(recoveryFilePath(app));
-    if (!bytes) return;
-    std::optional<RecoveryRecord> record = parseRecoveryRecord(*bytes);
-    if (!record) {
-        // Not a file this program can take up again; its bytes are kept all the same.
-        keepAside(app, *bytes, std::nullopt);
-        return;
+    if (!app.recovery) app.recovery = std::make_shared<RecoveryKeeper>();
+    RecoveryKeeper& keeper = *app.recovery;
+
+    // The slots of copies no longer running, each held while its text is offered, so a copy
+    // starting at the same moment cannot offer it too.
+    struct Dead {
+        SlotLock lock;
+        std::vector<Leftover> files;
+    };
+    std::vector<Dead> dead;
+    bool othersRunning = false;
+    for (int slot = 1; slot <= kRecoverySlots; ++slot) {
+        if (slot == keeper.slot.number()) continue;
+        std::optional<SlotLock> lock = lockRecoverySlot(app, slot);
+        if (!lock) {
+            othersRunning = true;
+            continue;
+        }
+        std::vector<Leftover> files = leftoversOf(app, slot);
+        if (files.empty()) {
+            if (keeper.slot.number() == 0) keeper.slot = std::move(*lock);
+            continue;
+        }
+        dead.push_back({std::move(*lock), std::move(files)});
     }
-    const int choice = app.ui.messageBox("上次的文本没有保存，要恢复吗？\r\n标题："_gb + record->title +
-                                             "\r\n是：恢复并继续书写  否：不恢复，把文本另存到设置文件夹"_gb,
-                                         mb::YesNo | mb::IconQuestion, programTitle());
-    if (choice == answer::Yes) {
-        restoreSession(app, std::move(*record));
-        return;
+    // Alone, every temporary file of ours is a write cut short, however young.
+    if (!othersRunning) {
+        for (const WritePlace& place : recoveryPlaces(app, 1)) removeStaleTemporaries(place.path.parent_path(), std::chrono::seconds(0));
     }
-    keepAside(app, *bytes, record);
+
+    std::vector<Leftover> restoredFiles;
+    SlotLock restoredLock;
+    for (Dead& slot : dead) {
+        switch (offerLeftover(app, slot.files.front())) {
+        case Dealt::Restored:
+            restoredFiles = std::move(slot.files);
+            restoredLock = std::move(slot.lock);
+            break;
+        case Dealt::KeptAside:
+            removeLeftovers(slot.files);
+            if (keeper.slot.number() == 0) keeper.slot = std::move(slot.lock);
+            break;
+        case Dealt::Left: break;  // its lock goes with it: the next start asks again
+        }
+    }
+    if (restoredFiles.empty()) return;
+    // The text taken up is kept at once in this copy's own file; the dead copy's files go
+    // only once it is.
+    if (keeper.slot.number() == 0) keeper.slot = std::move(restoredLock);
+    writeRecoveryNow(app, true);
+    if (keeper.heard != RecoveryKeeper::Heard::NotKept) removeLeftovers(restoredFiles, keeper.keptAt);
 }
 
 } // namespace penlark

@@ -35,7 +35,11 @@ struct Copy {
           app(*owned)
     {
     }
-    void start() { app.view.raise("MainWindow", EventKind::Created); }
+    void start()
+    {
+        app.view.raise("MainWindow", EventKind::Created);
+        app.events.windowShown.notify();
+    }
     void stop() { app.view.raise("MainWindow", EventKind::Destroying); }
 };
 

@@ -40,7 +40,11 @@ TestApp::TestApp() : app(assembleProgram(ports())) {}
 
 Ports TestApp::ports() { return {.settings = settings, .ui = ui, .clock = clock, .files = files, .recoveryTimer = &recoveryTimer}; }
 
-void TestApp::start() { app->view.raise("MainWindow", EventKind::Created); }
+void TestApp::start()
+{
+    app->view.raise("MainWindow", EventKind::Created);
+    app->events.windowShown.notify();
+}
 
 void TestApp::stop() { app->view.raise("MainWindow", EventKind::Destroying); }
 

@@ -77,7 +77,8 @@ struct TestApp {
     TestApp();
     // The ports the program is assembled from.
     Ports ports();
-    // Raises the main window's created event, as the binding does when the window is built.
+    // Raises the main window's created event, as the binding does when the window is built,
+    // then tells that the window shows.
     void start();
     // Raises the will-be-destroyed event.
     void stop();
