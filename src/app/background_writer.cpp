@@ -96,13 +96,13 @@ void BackgroundWriter::run()
         WriteOutcome outcome = writeToFirstPlace(files_, job.places, job.bytes, job.flush);
         lock.lock();
         outcome_ = std::move(outcome);
-        writing_ = false;
-        if (jobs_.empty()) done_.notify_all();
         if (outcomeReady_) {
             lock.unlock();
             outcomeReady_();
             lock.lock();
         }
+        writing_ = false;
+        if (jobs_.empty()) done_.notify_all();
     }
 }
 
