@@ -14,12 +14,12 @@ struct AppFolders {
     std::filesystem::path help;       // the help page shipped with the program (read only)
     // The system's temporary folder, the last place for the recovery file; empty: the one
     // the environment names.
-    std::filesystem::path temporary;
+    std::filesystem::path temporary{};
 
     // Everything in one folder, as a portable copy (and every test) has it.
     static AppFolders beside(const std::filesystem::path& programDirectory)
     {
-        return {programDirectory, programDirectory, programDirectory, programDirectory / "help", {}};
+        return {programDirectory, programDirectory, programDirectory, programDirectory / "help"};
     }
 };
 

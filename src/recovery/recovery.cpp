@@ -258,7 +258,7 @@ bool claimSlot(App& app)
     if (!app.recovery) app.recovery = std::make_shared<RecoveryKeeper>();
     if (app.recovery->slot.number() > 0) return true;
     for (int slot = 1; slot <= kRecoverySlots; ++slot) {
-        std::optional<SlotLock> lock = lockRecoverySlot(app, slot);
+        std::optional<SlotLock> lock = lockRecoverySlot(app, slot, true);
         if (!lock) continue;
         bool empty = true;
         for (const WritePlace& place : recoveryPlaces(app, slot)) {
@@ -346,7 +346,6 @@ std::filesystem::path recoveryFilePath(const App& app) { return recoveryPlaces(a
 
 void noteRecoveryEdit(App& app)
 {
-    takeRecoveryOutcome(app);
     OneShotTimer* timer = app.recoveryTimer;
     if (timer == nullptr || timer->running() || !sessionInProgress(app)) return;
     timer->start(kRecoveryDelayMs, [&app] { writeRecovery(app); });
@@ -362,6 +361,8 @@ void endRecovery(App& app)
     if (app.recoveryTimer != nullptr) app.recoveryTimer->stop();
     // A write still under way would bring the file back after it is gone.
     if (app.recoveryWriter != nullptr) app.recoveryWriter->finish();
+    // A new text is told afresh where it is kept.
+    if (app.recovery) app.recovery->heard = RecoveryKeeper::Heard::Kept;
     if (app.recovery && app.recovery->slot.number() > 0) {
         std::vector<Leftover> files;
         for (const WritePlace& place : recoveryPlaces(app, app.recovery->slot.number())) files.push_back({place.path});
@@ -407,17 +408,18 @@ void offerRecovery(App& app)
     bool othersRunning = false;
     for (int slot = 1; slot <= kRecoverySlots; ++slot) {
         if (slot == keeper.slot.number()) continue;
-        std::optional<SlotLock> lock = lockRecoverySlot(app, slot);
+        // A look first, which makes no lock file for a slot never used.
+        std::optional<SlotLock> lock = lockRecoverySlot(app, slot, false);
+        std::vector<Leftover> files = lock ? leftoversOf(app, slot) : std::vector<Leftover>();
+        if (lock && !files.empty()) {
+            lock->release();
+            lock = lockRecoverySlot(app, slot, true);
+        }
         if (!lock) {
             othersRunning = true;
             continue;
         }
-        std::vector<Leftover> files = leftoversOf(app, slot);
-        if (files.empty()) {
-            if (keeper.slot.number() == 0) keeper.slot = std::move(*lock);
-            continue;
-        }
-        dead.push_back({std::move(*lock), std::move(files)});
+        if (!files.empty()) dead.push_back({std::move(*lock), std::move(files)});
     }
     // Alone, every temporary file of ours is a write cut short, however young.
     if (!othersRunning) {
@@ -439,7 +441,10 @@ void offerRecovery(App& app)
         case Dealt::Left: break;  // its lock goes with it: the next start asks again
         }
     }
-    if (restoredFiles.empty()) return;
+    if (restoredFiles.empty()) {
+        claimSlot(app);
+        return;
+    }
     // The text taken up is kept at once in this copy's own file; the dead copy's files go
     // only once it is.
     if (keeper.slot.number() == 0) keeper.slot = std::move(restoredLock);

@@ -11,8 +11,9 @@ struct App;
 // first (the status bar), kept again after a failure (the status bar). Where the status bar
 // is hidden, boxes say it.
 void tellRecoveryOutcome(App& app, const WriteOutcome& outcome);
-// Tells the background writer's latest outcome, if one is waiting. Called at each edit and
-// when the writer says one is ready.
+// Tells the background writer's latest outcome, if one is waiting. Called when the writer
+// says one is ready (posted to the program's thread, never in the middle of an edit) and
+// before each write.
 void takeRecoveryOutcome(App& app);
 
 } // namespace penlark

@@ -82,11 +82,11 @@ std::vector<WritePlace> recoveryPlaces(const App& app, int slot)
     return places;
 }
 
-std::optional<SlotLock> lockRecoverySlot(const App& app, int slot)
+std::optional<SlotLock> lockRecoverySlot(const App& app, int slot, bool make)
 {
     SlotLock lock;
     lock.number_ = slot;
-    bool made = false;
+    bool made = !make;
     for (const WritePlace& place : recoveryPlaces(app, slot)) {
         std::filesystem::path file = place.path;
         file += ".lock";
@@ -106,7 +106,7 @@ std::optional<SlotLock> lockRecoverySlot(const App& app, int slot)
         }
         lock.descriptors_.push_back(fd);
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return std::nullopt;  // a running copy's; the lock closes them
-        made = true;
+        made = true;  // the lock files found later are locked, none is made
     }
     return lock;
 }

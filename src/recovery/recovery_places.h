@@ -29,7 +29,7 @@ public:
     void release();
 
 private:
-    friend std::optional<SlotLock> lockRecoverySlot(const App& app, int slot);
+    friend std::optional<SlotLock> lockRecoverySlot(const App& app, int slot, bool make);
     int number_ = 0;
     std::vector<int> descriptors_;
 };
@@ -40,8 +40,8 @@ std::string recoveryFileName(int slot);
 // then a folder of ours alone in the system's temporary folder, $TMPDIR/penlark-<uid>/<a
 // short hash of the settings folder>, so that copies installed apart never meet there.
 std::vector<WritePlace> recoveryPlaces(const App& app, int slot);
-// Takes the slot's lock: every lock file the slot has in those folders, and one made in the
-// first that allows it. Nothing when a running copy holds the slot.
-std::optional<SlotLock> lockRecoverySlot(const App& app, int slot);
+// Takes the slot's lock: every lock file the slot has in those folders and, with `make`, one
+// made in the first folder that allows it. Nothing when a running copy holds the slot.
+std::optional<SlotLock> lockRecoverySlot(const App& app, int slot, bool make);
 
 } // namespace penlark

@@ -95,3 +95,61 @@ TEST(InspectPath, tellsRegularFilesFromEverythingElseWithoutOpening)
 
 } // namespace
 } // namespace penlark::test
+
+namespace penlark::test {
+namespace {
+
+// A private file is what stands at its name, never what a link there leads to, and only its
+// owner reads it.
+TEST(PrivateFile, aLinkFolderOrPipeAtTheNameIsRefusedAndLeftAlone_aFileIsWrittenForItsOwnerOnly)
+{
+    TempDir dir;
+    writeBytes(dir / "target.txt", "someone else's");
+    fs::create_symlink(dir / "target.txt", dir / "link");
+    fs::create_directory_symlink(dir.path(), dir / "folder-link");
+    fs::create_directory(dir / "folder");
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    for (const char* name : {"link", "folder-link", "folder", "pipe"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(writePrivateFileAtomically(dir / name, "ours"));
+        EXPECT_FALSE(readPrivateFile(dir / name));
+    }
+    EXPECT_TRUE(fs::is_symlink(dir / "link"));
+    EXPECT_TRUE(fs::is_symlink(dir / "folder-link"));
+    EXPECT_EQ(readBytes(dir / "target.txt"), "someone else's");
+
+    ::chmod((dir / "target.txt").c_str(), 0644);
+    for (const char* name : {"new.txt", "target.txt"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(writePrivateFileAtomically(dir / name, "ours"));
+        EXPECT_EQ(readPrivateFile(dir / name), "ours");
+        EXPECT_EQ(fs::status(dir / name).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    }
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir.path())) names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"target.txt", "link", "folder-link", "folder", "pipe", "new.txt"}));
+}
+
+// A folder of ours in a place every user writes: made private, and refused when it is a link
+// or a plain file.
+TEST(PrivateFile, aPrivateFolderIsMadeWithMode0700_andALinkInItsPlaceIsRefused)
+{
+    TempDir dir;
+    const fs::path folder = dir / "penlark-1" / "abc";
+    ASSERT_TRUE(makePrivateFolder(folder));
+    EXPECT_EQ(fs::status(folder.parent_path()).permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
+    ::chmod(folder.c_str(), 0777);
+    ASSERT_TRUE(makePrivateFolder(folder));
+    EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
+
+    fs::create_directory(dir / "elsewhere");
+    fs::create_directory_symlink(dir / "elsewhere", dir / "penlark-2");
+    EXPECT_FALSE(makePrivateFolder(dir / "penlark-2" / "abc"));
+    EXPECT_TRUE(fs::is_empty(dir / "elsewhere"));
+    writeBytes(dir / "penlark-3", "a file");
+    EXPECT_FALSE(makePrivateFolder(dir / "penlark-3" / "abc"));
+}
+
+} // namespace
+} // namespace penlark::test

@@ -4,6 +4,7 @@
 #include "app/background_writer.h"
 #include "app/system_reason.h"
 #include "recovery/recovery.h"
+#include "recovery/recovery_notice.h"
 #include "test_app.h"
 #include "writing/document_encoding.h"
 
@@ -285,7 +286,11 @@ TEST(RecoveryNowhere, aBackgroundWritersFailureIsHandedBackAndTold)
     writer.finish();
     EXPECT_EQ(ready, 1);
     EXPECT_TRUE(copy.recoveryMessages().empty());  // not yet on the program's thread
-    copy.app->view.userEditText("编辑框1", copy.app->view.text("编辑框1") + "二"_gb);
+    takeRecoveryOutcome(*copy.app);  // as the program's thread does when the writer calls
+    EXPECT_EQ(copy.recoveryMessages().size(), 1u);
+    copy.type("二");  // the next write takes no outcome twice
+    writer.finish();
+    takeRecoveryOutcome(*copy.app);
     EXPECT_EQ(copy.recoveryMessages().size(), 1u);
     copy.recoveryTimer.stop();
     copy.app->recoveryWriter = nullptr;

@@ -3,7 +3,9 @@
 start again, restore, and finally save; the saved bytes must be exactly the text typed, less
 only what the last moments before each kill could not reach the recovery file.
 
-Usage: kill_recovery_test.py <penlark binary> [rounds] [display number]
+Usage: kill_recovery_test.py <penlark binary> [rounds] [display number] [first-place-taken]
+With "first-place-taken", a folder holds the recovery file's name beside the settings from the
+start: the text must be kept in, and come back from, the next place (the temporary folder).
 Exits 77 (skipped) when Xvfb or xdotool is missing.
 """
 import os
@@ -23,7 +25,7 @@ def log(*parts):
 
 
 class Session:
-    def __init__(self, binary, display, root):
+    def __init__(self, binary, display, root, first_place_taken=False):
         self.binary = binary
         self.display = display
         self.root = root
@@ -33,7 +35,12 @@ class Session:
         os.makedirs(self.home)
         self.exe = os.path.join(self.program_dir, "penlark")
         shutil.copy2(binary, self.exe)
-        self.env = dict(os.environ, DISPLAY=f":{display}", HOME=self.home,
+        self.temporary = os.path.join(root, "tmp")
+        os.makedirs(self.temporary)
+        self.first_place_taken = first_place_taken
+        if first_place_taken:
+            os.makedirs(os.path.join(self.program_dir, ".penlark-recovery"))
+        self.env = dict(os.environ, DISPLAY=f":{display}", HOME=self.home, TMPDIR=self.temporary,
                         XDG_CONFIG_HOME=os.path.join(self.home, ".config"),
                         XDG_DATA_HOME=os.path.join(self.home, ".local", "share"),
                         XDG_RUNTIME_DIR=os.path.join(root, "xdg"),
@@ -87,10 +94,17 @@ class Session:
         self.process.wait()
 
     def recovery_files(self):
+        """Every copy's recovery file (".penlark-recovery", ".penlark-recovery-2", ...), in
+        every place it may be kept."""
         found = []
-        for top in (self.program_dir, self.home):
+        for top in (self.program_dir, self.home, self.temporary):
             for folder, _, files in os.walk(top):
-                found += [os.path.join(folder, f) for f in files if f == ".penlark-recovery"]
+                found += [os.path.join(folder, f) for f in files
+                          if f == ".penlark-recovery" or (f.startswith(".penlark-recovery-") and not f.endswith(".lock"))]
+        if self.first_place_taken:
+            misplaced = [f for f in found if not f.startswith(self.temporary)]
+            if misplaced:
+                raise AssertionError(f"recovery kept where its name is taken: {misplaced}")
         return found
 
     def type(self, text):
@@ -147,6 +161,7 @@ def main():
     binary = os.path.abspath(sys.argv[1])
     rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 3
     display = int(sys.argv[3]) if len(sys.argv) > 3 else 119
+    first_place_taken = len(sys.argv) > 4 and sys.argv[4] == "first-place-taken"
     if not shutil.which("Xvfb") or not shutil.which("xdotool"):
         log("Xvfb or xdotool missing: skipped")
         return SKIP
@@ -158,7 +173,7 @@ def main():
     xvfb = subprocess.Popen(["Xvfb", f":{display}", "-screen", "0", "1920x1080x24", "-nolisten", "tcp", "-noreset"],
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     time.sleep(1.0)
-    session = Session(binary, display, root)
+    session = Session(binary, display, root, first_place_taken)
     title = "杀进程测试"
     expected = title + "\n"  # what the editor must hold, as the widget shows it
     losses = []

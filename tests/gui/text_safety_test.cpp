@@ -5,11 +5,15 @@
 #include "gui_main.h"
 #include "platform/qt_convert.h"
 #include "recovery/recovery.h"
+#include "writing/document_encoding.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 using namespace penlark;
 using namespace penlark::test;
@@ -116,6 +120,43 @@ private slots:
         QTest::mouseClick(next.widgetAs<QPushButton>("开始书写按钮"), Qt::LeftButton);
         QCOMPARE(readBytes(next.programDir / "第五章.txt"), "第五章\r\n他推开门，屋里没有人。"_gb.bytes());
         QVERIFY(!std::filesystem::exists(recoveryFilePath(*next.app)));
+    }
+
+    // The question comes once the window shows, centred over it, and says when the text was
+    // kept and how long it is.
+    void recoveryOfferIsCentredOverTheShownWindow()
+    {
+        GuiApp next;
+        writeBytes(recoveryFilePath(*next.app), formatRecoveryRecord({"第六章"_gb, "第六章\r\n雨"_gb, {},
+                                                                     DocumentEncoding::CodePage936, false, false}));
+        next.ui.realMessageBoxes = true;
+        bool windowShown = false;
+        QPoint boxCentre;
+        QString text;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr || !box->isVisible()) return;
+            if (!text.isEmpty()) {  // the second box: where the text went
+                box->button(QMessageBox::Ok)->click();
+                return;
+            }
+            windowShown = next.binding->window()->isVisible();
+            boxCentre = box->frameGeometry().center();
+            text = box->text();
+            box->button(QMessageBox::No)->click();
+        });
+        poll.start(20);
+        next.start();
+        poll.stop();
+        QVERIFY(windowShown);
+        const QPoint windowCentre = next.binding->window()->frameGeometry().center();
+        QVERIFY2((boxCentre - windowCentre).manhattanLength() < 40,
+                 qPrintable(QStringLiteral("box at %1,%2, window at %3,%4")
+                                .arg(boxCentre.x()).arg(boxCentre.y()).arg(windowCentre.x()).arg(windowCentre.y())));
+        QVERIFY(text.contains(q("共 4 字")));
+        QVERIFY(text.contains(q("最后备份于 ")));
+        QCOMPARE(filesNamedLike(next.programDir.path(), "未恢复的文本").size(), std::size_t{1});
     }
 
     // Closing the window during a text and cancelling the save still closes the program, but
