@@ -362,7 +362,10 @@ void endRecovery(App& app)
     // A write still under way would bring the file back after it is gone.
     if (app.recoveryWriter != nullptr) app.recoveryWriter->finish();
     // A new text is told afresh where it is kept.
-    if (app.recovery) app.recovery->heard = RecoveryKeeper::Heard::Kept;
+    if (app.recovery) {
+        app.recovery->heard = RecoveryKeeper::Heard::Kept;
+        app.recovery->line = GbText();
+    }
     if (app.recovery && app.recovery->slot.number() > 0) {
         std::vector<Leftover> files;
         for (const WritePlace& place : recoveryPlaces(app, app.recovery->slot.number())) files.push_back({place.path});

@@ -35,6 +35,7 @@ struct RecoveryKeeper {
     enum class Heard { Kept, Moved, NotKept };
     Heard heard = Heard::Kept;
     std::filesystem::path keptAt;  // the place of the latest write that was kept
+    GbText line;                   // what the status bar says of it while it is not Kept
 };
 
 // Where the open session is kept first: this copy's file in the folder of the program's

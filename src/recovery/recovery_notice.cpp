@@ -27,6 +27,14 @@ void tell(App& app, const GbText& line)
     if (!app.view.visible("状态条1")) app.ui.messageBox(line, mb::Ok | mb::IconInformation, "Penlark"_gb);
 }
 
+// While the text is kept elsewhere or nowhere, the line comes back at each write in place of
+// a tip, which would otherwise take it away within seconds; other news is left alone.
+void keepLineShown(App& app, const GbText& line)
+{
+    const GbText shown = app.view.statusPart("状态条1", 2).text;
+    if (shown.startsWith("小提示："_gb) || shown.startsWith("本软件由"_gb)) showLine(app, line);
+}
+
 } // namespace
 
 void tellRecoveryOutcome(App& app, const WriteOutcome& outcome)
@@ -36,10 +44,14 @@ void tellRecoveryOutcome(App& app, const WriteOutcome& outcome)
     const Heard before = keeper.heard;
 
     if (!outcome.kept()) {
-        if (before == Heard::NotKept) return;
+        if (before == Heard::NotKept) {
+            keepLineShown(app, keeper.line);
+            return;
+        }
         // Set before the box: the timer keeps writing while it is open.
         keeper.heard = Heard::NotKept;
-        showLine(app, "警告：恢复文件写不进去，这次写的文字没有备份，请尽快保存"_gb);
+        keeper.line = "警告：恢复文件写不进去，这次写的文字没有备份，请尽快保存"_gb;
+        showLine(app, keeper.line);
         GbText reasons;
         for (std::size_t i = 0; i < outcome.failures.size(); ++i) {
             reasons += "\r\n"_gb + GbText::fromUtf8(outcome.failures[i]);
@@ -55,13 +67,19 @@ void tellRecoveryOutcome(App& app, const WriteOutcome& outcome)
     keeper.keptAt = place;
     const bool first = outcome.written == 0;
     keeper.heard = first ? Heard::Kept : Heard::Moved;
+    const GbText moved = "恢复文件写不进原来的位置，文字改备份在："_gb + pathText(place) + "（"_gb +
+                         GbText::fromUtf8(outcome.failures.empty() ? std::string() : outcome.failures.front()) + "）"_gb;
     if (before == Heard::NotKept) {
+        keeper.line = first ? GbText() : moved;
         tell(app, "恢复文件又能写入了，文字已备份到："_gb + pathText(place));
     } else if (before == Heard::Kept && !first) {
-        tell(app, "恢复文件改存到："_gb + pathText(place) + "（原来的位置写不进去："_gb +
-                      GbText::fromUtf8(outcome.failures.front()) + "）"_gb);
+        keeper.line = moved;
+        tell(app, moved);
     } else if (before == Heard::Moved && first) {
+        keeper.line = GbText();
         tell(app, "恢复文件又回到原来的位置："_gb + pathText(place));
+    } else if (!first) {
+        keepLineShown(app, keeper.line);
     }
 }
 

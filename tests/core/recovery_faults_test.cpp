@@ -218,16 +218,21 @@ TEST_P(RecoveryFault, theTextMovesToTheNextPlace_theWriterIsTold_andNothingOutsi
     ASSERT_TRUE(record);
     EXPECT_EQ(record->text, "第1章\r\n天色将晚，风起"_gb);
     EXPECT_EQ(fs::status(kept).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
-    EXPECT_TRUE(copy.status().startsWith("恢复文件改存到："_gb)) << copy.status().toUtf8();
-    EXPECT_NE(copy.status().find(GbText::fromUtf8(kept.string())), GbText::npos);
+    const GbText told = copy.status();
+    EXPECT_TRUE(told.startsWith("恢复文件写不进原来的位置，文字改备份在："_gb)) << told.toUtf8();
+    EXPECT_NE(told.find(GbText::fromUtf8(kept.string())), GbText::npos);
     EXPECT_TRUE(copy.recoveryMessages().empty());
+    // A tip does not take it away for long: the next write puts it back.
+    copy.app->view.setStatusPart("状态条1", 2, "小提示：别的"_gb);
+    copy.type("，");
+    EXPECT_EQ(copy.status(), told);
     EXPECT_EQ(contentsOf(f.outside()), outsideBefore);
 
     // Right again: back to the first place, the writer told, the copy elsewhere gone.
     fault.clear(copy, f);
     copy.type("。");
     ASSERT_TRUE(recordAt(places[0].path));
-    EXPECT_EQ(recordAt(places[0].path)->text, "第1章\r\n天色将晚，风起。"_gb);
+    EXPECT_EQ(recordAt(places[0].path)->text, "第1章\r\n天色将晚，风起，。"_gb);
     EXPECT_FALSE(fs::exists(kept));
     EXPECT_TRUE(copy.status().startsWith("恢复文件又回到原来的位置："_gb)) << copy.status().toUtf8();
 
