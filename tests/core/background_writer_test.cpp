@@ -1,8 +1,11 @@
 #include "app/background_writer.h"
+#include "test_app.h"
 
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -84,6 +87,41 @@ TEST(BackgroundWriter, whatWasAskedForIsWrittenBeforeItGoes)
     }
     const std::vector<std::pair<std::string, std::string>> expected = {{"a", "a1"}, {"a", "a2"}};
     EXPECT_EQ(files.writes(), expected);
+}
+
+// The first place refuses: the bytes go to the next, the older copy at the first place goes,
+// and the outcome waits, once, for the owner, who was told there is one.
+TEST(BackgroundWriter, aRefusedPlaceGivesWayToTheNext_andTheOutcomeIsHandedBackOnce)
+{
+    struct RefusingFirst : FileSystem {
+        std::filesystem::path refused;
+        std::optional<std::string> readFile(const std::filesystem::path&) override { return std::nullopt; }
+        std::optional<std::string> writeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                                                       Flush flush) override
+        {
+            if (path == refused) return std::string("无法写入：磁盘已满");
+            return writePrivateFileAtomically(path, bytes, flush);
+        }
+    } files;
+    TempDir dir;
+    std::filesystem::create_directory(dir / "second");
+    files.refused = dir / "first.txt";
+    std::ofstream(dir / "first.txt") << "older";
+    int told = 0;
+    BackgroundWriter writer(files, [&told] { ++told; });
+    EXPECT_FALSE(writer.takeOutcome());
+
+    writer.write(std::vector<WritePlace>{{dir / "first.txt"}, {dir / "second" / "first.txt"}}, "newer", Flush::ToDisk);
+    writer.finish();
+    EXPECT_EQ(told, 1);
+    const std::optional<WriteOutcome> outcome = writer.takeOutcome();
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->written, 1u);
+    EXPECT_EQ(outcome->failures, std::vector<std::string>{"无法写入：磁盘已满"});
+    EXPECT_FALSE(writer.takeOutcome());
+    EXPECT_FALSE(std::filesystem::exists(dir / "first.txt"));
+    std::ifstream second(dir / "second" / "first.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(second), {}), "newer");
 }
 
 } // namespace penlark::test
