@@ -80,7 +80,7 @@ bool onMainWindowDestroying(App& app)
 
     if (!view.enabled("颜色")) leaveDiaryMode(app);
 
-    if (!view.enabled("打开按钮")) {
+    if (sessionInProgress(app)) {
         // Those who keep the text hear it first: whatever the writer answers below, the text
         // is not lost with the window.
         app.events.closing.notify();

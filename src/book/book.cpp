@@ -4,6 +4,7 @@
 #include "app/day_stamp.h"
 #include "app/folder_watcher.h"
 #include "stats/text_statistics.h"
+#include "writing/writing_session.h"
 
 #include <algorithm>
 #include <string>
@@ -25,8 +26,6 @@ void writeBookValue(App& app, const GbText& key, const GbText& value)
 {
     app.settings.writeValue(SettingsLocation::ProgramDirectory, section(), key, value);
 }
-
-bool sessionOpen(const App& app) { return app.view.enabled("编辑框1"); }
 
 // Today's starting total of a remembered book: "日期 字数", kept beside its folder's key.
 struct Baseline {
@@ -155,9 +154,9 @@ void noteBookEdit(App& app)
     if (!app.state.documentPath.empty() && app.state.documentPath.parent_path() != book.folder) {
         showBook(app, app.state.documentPath.parent_path());
     }
-    const std::int64_t count = sessionOpen(app) ? liveCharacterCount(app) : 0;
+    const std::int64_t count = sessionInProgress(app) ? liveCharacterCount(app) : 0;
     std::optional<std::filesystem::path> open;
-    if (sessionOpen(app)) open = app.state.documentPath;
+    if (sessionInProgress(app)) open = app.state.documentPath;
     if (open != book.openShown) {
         // Another chapter is open (or none): the mark moves.
         book.openShown = std::move(open);
@@ -174,7 +173,7 @@ std::int64_t bookTotal(const App& app)
 {
     if (app.book == nullptr) return 0;
     const Book& book = *app.book;
-    const bool open = sessionOpen(app);
+    const bool open = sessionInProgress(app);
     std::int64_t total = 0;
     bool openCounted = false;
     for (const ChapterFile& chapter : book.chapters) {

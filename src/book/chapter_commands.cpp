@@ -19,7 +19,6 @@ namespace penlark {
 namespace {
 
 const GbText& programTitle() { return "Penlark"_gb; }
-bool sessionOpen(const App& app) { return app.view.enabled("编辑框1"); }
 bool inDiaryMode(const App& app) { return !app.view.enabled("颜色"); }
 
 // Whether the editor holds anything its document (or, for a new text, its title line) does
@@ -62,7 +61,7 @@ void sayChapterSaved(App& app, const std::filesystem::path& path)
 
 bool saveChapterInPlace(App& app)
 {
-    if (!sessionOpen(app)) return false;
+    if (!sessionInProgress(app)) return false;
     app.state.saveFailed = false;
     const bool newText = app.state.documentPath.empty();
     std::optional<std::filesystem::path> target;
@@ -98,7 +97,7 @@ bool saveChapterInPlace(App& app)
 
 bool leaveChapter(App& app)
 {
-    if (!sessionOpen(app)) return true;
+    if (!sessionInProgress(app)) return true;
     if (hasUnsavedText(app) && !saveChapterInPlace(app)) return false;
     endSessionView(app, savedNotice(), {});
     if (inDiaryMode(app)) {
@@ -127,7 +126,7 @@ void startNextChapter(App& app)
 {
     const std::filesystem::path folder = currentBookFolder(app);
     GbText base;
-    if (sessionOpen(app)) {
+    if (sessionInProgress(app)) {
         base = app.view.text("章节名称");
     } else if (app.book != nullptr && !app.book->chapters.empty()) {
         base = GbText::fromUtf16(app.book->chapters.back().title);

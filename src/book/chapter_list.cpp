@@ -4,14 +4,13 @@
 #include "book/book.h"
 #include "history/record_summary.h"
 #include "view/layout.h"
+#include "writing/writing_session.h"
 
 #include <algorithm>
 
 namespace penlark {
 
 namespace {
-
-bool sessionOpen(const App& app) { return app.view.enabled("编辑框1"); }
 
 GbText number(std::int64_t value) { return textFromInt(value); }
 
@@ -25,7 +24,7 @@ std::vector<ChapterRow> chapterRows(const App& app)
     std::vector<ChapterRow> rows;
     if (app.book == nullptr) return rows;
     const Book& book = *app.book;
-    const bool open = sessionOpen(app);
+    const bool open = sessionInProgress(app);
     const std::filesystem::path& document = app.state.documentPath;
     rows.reserve(book.chapters.size() + 1);
     bool openShown = false;
@@ -71,14 +70,14 @@ GbText bookTotalsText(const App& app)
 GbText chapterGoalText(const App& app)
 {
     const std::int64_t goal = chapterGoal(app);
-    if (goal <= 0 || !sessionOpen(app) || app.book == nullptr) return {};
+    if (goal <= 0 || !sessionInProgress(app) || app.book == nullptr) return {};
     return "本章 "_gb + number(app.book->openCharacters) + " / "_gb + number(goal);
 }
 
 int chapterGoalPermille(const App& app)
 {
     const std::int64_t goal = chapterGoal(app);
-    if (goal <= 0 || !sessionOpen(app) || app.book == nullptr) return -1;
+    if (goal <= 0 || !sessionInProgress(app) || app.book == nullptr) return -1;
     return static_cast<int>(std::min<std::int64_t>(1000, app.book->openCharacters * 1000 / goal));
 }
 

@@ -2,6 +2,8 @@
 
 #include "app/app.h"
 #include "app/file_watcher.h"
+#include "app/spare_name.h"
+#include "writing/writing_session.h"
 
 #include <cstdio>
 #include <functional>
@@ -18,21 +20,8 @@ GbText shown(const std::filesystem::path& path) { return GbText::fromUtf8(path.s
 // "<name> 冲突副本 20150901-080503.txt" beside the document, " (2)" and so on when taken.
 std::filesystem::path datedNameBeside(App& app, const std::filesystem::path& document, const char* what)
 {
-    const LocalDateTime now = app.clock.now();
-    char stamp[32];
-    std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", now.year, now.month, now.day, now.hour,
-                  now.minute, now.second);
-    const std::string stem = document.stem().native() + " " + what + " " + stamp;
-    const std::string extension = document.extension().native();
-    std::error_code error;
-    for (int n = 1;; ++n) {
-        const std::string suffix = n > 1 ? " (" + std::to_string(n) + ")" : "";
-        const std::filesystem::path candidate = document.parent_path() / (stem + suffix + extension);
-        if (!std::filesystem::exists(std::filesystem::symlink_status(candidate, error))) return candidate;
-    }
+    return spareNameBeside(document, std::string(" ") + what + " ", app.clock.now());
 }
-
-bool inSession(const App& app) { return !app.view.enabled("章节名称"); }
 
 // The text goes beside the document; the document stays as the other program left it.
 DiskCheck keepBoth(App& app, std::string_view bytes)
@@ -106,7 +95,7 @@ void forgetDocumentOnDisk(App& app)
 void onDocumentChangedOnDisk(App& app)
 {
     AppState& state = app.state;
-    if (state.documentPath.empty() || !state.documentOnDisk || !inSession(app)) return;
+    if (state.documentPath.empty() || !state.documentOnDisk || !sessionInProgress(app)) return;
     // The same file at the same time is the same text: nothing is read.
     const FileFacts facts = app.files.inspect(state.documentPath);
     const FileSnapshot seen = snapshotOf(facts, std::nullopt);

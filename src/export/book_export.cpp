@@ -7,6 +7,7 @@
 #include "export/epub_export.h"
 #include "export/manuscript.h"
 #include "writing/document_encoding.h"
+#include "writing/writing_session.h"
 
 #include <cstdio>
 #include <system_error>
@@ -18,8 +19,6 @@ namespace {
 constexpr const char* kEditor = "编辑框1";
 
 // A session is open while the title box is locked.
-bool sessionOpen(const App& app) { return !app.view.enabled("章节名称"); }
-
 // The book's chapter files in the chapter list's order.
 std::vector<std::filesystem::path> chapterFilesOf(const std::filesystem::path& folder)
 {
@@ -61,7 +60,7 @@ std::vector<ExportChapter> chaptersToExport(App& app, const ExportRequest& reque
 {
     std::vector<ExportChapter> chapters;
     const std::filesystem::path& open = app.state.documentPath;
-    const bool editing = sessionOpen(app);
+    const bool editing = sessionInProgress(app);
     const ExportChapter current{open.empty() ? app.view.text("章节名称").toUtf8() : nameOf(open), app.view.text(kEditor)};
     if (!request.wholeBook) {
         if (editing) chapters.push_back(current);

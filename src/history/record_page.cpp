@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "history/writing_record.h"
 #include "view/form_builder.h"
+#include "writing/writing_session.h"
 
 #include <algorithm>
 #include <string>
@@ -96,7 +97,7 @@ void noteGoalReached(App& app, WritingRecord& record)
 // A damaged record was set aside: told once, and not in the middle of typing.
 void tellSetAside(App& app, WritingRecord& record)
 {
-    if (app.view.enabled("编辑框1")) return;
+    if (sessionInProgress(app)) return;
     const std::optional<std::filesystem::path> old = record.takeSetAside();
     if (!old) return;
     const GbText line = "写作记录文件已损坏或无法使用，已改名保存为：\r\n"_gb + GbText::fromUtf8(old->string()) +
@@ -178,7 +179,7 @@ void showGoalProgress(App& app)
 
 void noteEditorLength(App& app, std::size_t textBytes)
 {
-    if (app.record != nullptr) app.record->editorChanged(!app.view.enabled("章节名称"), textBytes);
+    if (app.record != nullptr) app.record->editorChanged(sessionInProgress(app), textBytes);
 }
 
 void noteDocumentSaved(App& app, std::size_t bytes)
@@ -192,7 +193,7 @@ void tickWritingRecord(App& app)
     WritingRecord* record = recordOf(app);
     if (record == nullptr) return;
     // Time written is the writing clock's: the seconds of a session in progress.
-    const bool flushed = record->tick(!app.view.enabled("打开按钮"));
+    const bool flushed = record->tick(sessionInProgress(app));
     noteGoalReached(app, *record);
     showGoalProgress(app);
     tellSetAside(app, *record);

@@ -1,5 +1,6 @@
 #include "history/sqlite_day_store.h"
 
+#include "app/spare_name.h"
 #include "history/record_schema.h"
 
 #include <sqlite3.h>
@@ -112,16 +113,7 @@ SqliteDayStore::Outcome SqliteDayStore::prepareSchema()
 void SqliteDayStore::setAsideAndRebuild()
 {
     close();
-    const LocalDateTime now = clock_.now();
-    char stamp[40];
-    std::snprintf(stamp, sizeof stamp, ".damaged-%04d%02d%02d-%02d%02d%02d", now.year, now.month, now.day, now.hour,
-                  now.minute, now.second);
-    std::filesystem::path target;
-    for (int attempt = 0;; ++attempt) {
-        const std::string suffix = attempt == 0 ? std::string(stamp) : std::string(stamp) + "-" + std::to_string(attempt);
-        target = path_.parent_path() / (path_.stem().string() + suffix + path_.extension().string());
-        if (!std::filesystem::exists(target)) break;
-    }
+    const std::filesystem::path target = spareNameBeside(path_, ".damaged-", clock_.now());
     std::error_code error;
     std::filesystem::rename(path_, target, error);
     if (error) {

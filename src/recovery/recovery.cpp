@@ -23,8 +23,6 @@ namespace {
 constexpr std::string_view kHeader = "Penlark recovery 1\r\n";
 const GbText& programTitle() { return "Penlark"_gb; }
 
-bool sessionInProgress(const App& app) { return !app.view.enabled("章节名称"); }
-
 // Header values are single lines: control bytes and '%' are written as %XX.
 std::string escaped(std::string_view bytes)
 {

@@ -2,6 +2,8 @@
 
 #include "app/app.h"
 #include "app/day_stamp.h"
+#include "app/spare_name.h"
+#include "writing/writing_session.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -26,16 +28,7 @@ bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b)
 // that name is taken.
 std::filesystem::path asideNameFor(const std::filesystem::path& backup, const LocalDateTime& now)
 {
-    char stamp[32];
-    std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", now.year, now.month, now.day, now.hour, now.minute,
-                  now.second);
-    const std::string stem = backup.stem().native() + " 原有文件 " + stamp;
-    std::error_code error;
-    for (int n = 1;; ++n) {
-        const std::string suffix = n > 1 ? " (" + std::to_string(n) + ")" : "";
-        const std::filesystem::path candidate = backup.parent_path() / (stem + suffix + ".txt");
-        if (!std::filesystem::exists(std::filesystem::symlink_status(candidate, error))) return candidate;
-    }
+    return spareName(backup.parent_path(), backup.stem().native(), " 原有文件 ", ".txt", now);
 }
 
 // A session's backup may replace only a file it wrote itself. Before its first write over a
@@ -96,7 +89,7 @@ void backUpEditorText(App& app)
     // Only a session's text is backed up. The idle view's closing notices are written while
     // the title is still there; copied, they would replace the backup (and the saved
     // document, which the save dialog proposes at the same path).
-    if (view.enabled("章节名称")) return;
+    if (!sessionInProgress(app)) return;
 
     const std::optional<std::filesystem::path> path =
         backupPathFor(app.folders.data, view.text("章节名称"));

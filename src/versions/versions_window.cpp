@@ -4,6 +4,7 @@
 #include "versions/version_history.h"
 #include "view/form_builder.h"
 #include "view/tool_window.h"
+#include "writing/writing_session.h"
 
 #include <cstdio>
 #include <string>
@@ -22,8 +23,6 @@ constexpr const char* kEditor = "编辑框1";
 constexpr std::size_t kContext = 80;
 
 const GbText& programTitle() { return "Penlark"_gb; }
-
-bool sessionInProgress(const App& app) { return !app.view.enabled("章节名称"); }
 
 GbText timeText(LocalSeconds seconds)
 {

@@ -27,7 +27,7 @@ void enterDiaryMode(App& app)
         app.ui.messageBox("请清空章节名称直接点击写日记"_gb, mb::Ok, "Penlark"_gb);
         return;
     }
-    if (!view.enabled("章节名称")) return;  // a session is in progress
+    if (sessionInProgress(app)) return;
 
     view.setText("章节名称", diaryTitle(app.clock.now()));
     view.setText("章节名称提示", "日记时间："_gb);

@@ -15,8 +15,6 @@ const GbText& programTitle() { return "Penlark"_gb; }
 
 const GbText& busyEditorMessage() { return "正在编辑文本呢，一心不能二用哦，赶紧保存再试吧"_gb; }
 
-bool sessionInProgress(const App& app) { return !app.view.enabled("打开按钮"); }
-
 // Only a document actually loaded counts: a refused one (a folder, a pipe, a file too large)
 // earns nothing.
 void markPlkUsed(App& app)
@@ -104,7 +102,7 @@ bool loadDocument(App& app, const std::filesystem::path& path)
     app.state.openingDocument = false;
     // A refused start (a name such as ".notes.txt" gives no title) leaves no document
     // behind: the next new text must not be saved over this file.
-    if (app.view.enabled("章节名称")) {
+    if (!sessionInProgress(app)) {
         app.state.documentPath.clear();
         app.state.documentEncoding = DocumentEncoding::CodePage936;
         app.state.documentLineFeeds = false;

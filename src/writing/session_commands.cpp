@@ -16,8 +16,6 @@ constexpr const char* kEditor = "编辑框1";
 
 const GbText& programTitle() { return "Penlark"_gb; }
 
-bool sessionInProgress(const App& app) { return app.view.enabled(kEditor); }
-
 GbText twoDigits(std::int32_t value)
 {
     const GbText padded = "0"_gb + textFromInt(value);
@@ -128,7 +126,7 @@ void onTitleKey(App& app, Event& event)
 
 void tickWritingClock(App& app)
 {
-    if (app.view.enabled("打开按钮")) return;
+    if (!sessionInProgress(app)) return;
     AppState& state = app.state;
     if (++state.writingSeconds == 60) {
         state.writingSeconds = 0;

@@ -70,13 +70,15 @@ void startAction(App& app)
             mb::Ok, programTitle());
         return;
     }
-    if (!view.enabled("章节名称")) {
+    if (sessionInProgress(app)) {
         view.setText("章节名称提示", "标题/题目："_gb);
         saveSession(app);
         return;
     }
     beginSession(app);
 }
+
+bool sessionInProgress(const App& app) { return !app.view.enabled("章节名称"); }
 
 void beginSession(App& app)
 {

@@ -35,6 +35,10 @@ void endSessionView(App& app, const GbText& closingNotice, const GbText& message
 const GbText& savedNotice();
 const GbText& clearedNotice();
 
+// A writing session is open: the title is locked from the session's start to its end, the one
+// state every part of the program reads it from (the editor and the open button change with it).
+bool sessionInProgress(const App& app);
+
 void wireWritingSession(App& app);
 
 } // namespace penlark
