@@ -1,5 +1,7 @@
 // Find and replace against a naive reference that steps through the text one character at
-// a time and compares whole characters, folding only ASCII letters that stand alone.
+// a time and compares whole characters, folding only ASCII letters that stand alone. The
+// reference finds its characters with a decoder of its own, so a boundary fault in the
+// program's is not shared by the check.
 #include "fuzz_support.h"
 
 #include "aids/text_search.h"
@@ -14,10 +16,26 @@ namespace {
 
 unsigned char folded(unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c; }
 
+// Code page 936 as extended by GB 18030: a byte below 0x81, or 0xFF, stands alone; a lead byte
+// 0x81..0xFE takes the next byte with it, or the next three when they read digit, lead, digit;
+// a lead byte at the very end stands alone.
+std::size_t referenceLength(const std::string& text, std::size_t at)
+{
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const auto isLead = [&](std::size_t k) { return byte(k) >= 0x81 && byte(k) <= 0xFE; };
+    const auto isDigit = [&](std::size_t k) { return byte(k) >= '0' && byte(k) <= '9'; };
+    if (!isLead(at) || at + 1 == text.size()) return 1;
+    if (at + 4 <= text.size() && isDigit(at + 1) && isLead(at + 2) && isDigit(at + 3)) return 4;
+    return 2;
+}
+
 std::vector<std::size_t> characterStarts(const std::string& text)
 {
     std::vector<std::size_t> starts;
-    for (std::size_t i = 0; i < text.size(); i += charLengthAt(text, i)) starts.push_back(i);
+    for (std::size_t i = 0; i < text.size(); i += referenceLength(text, i)) {
+        FUZZ_CHECK(charLengthAt(text, i) == referenceLength(text, i));
+        starts.push_back(i);
+    }
     return starts;
 }
 
@@ -26,7 +44,7 @@ bool naiveMatch(const std::string& text, const std::string& term, std::size_t at
     if (term.empty() || at + term.size() > text.size()) return false;
     std::size_t i = at;
     while (i < at + term.size()) {
-        const std::size_t length = charLengthAt(text, i);
+        const std::size_t length = referenceLength(text, i);
         if (i + length > at + term.size()) return false;  // a hit covers whole characters
         for (std::size_t k = 0; k < length; ++k) {
             const auto have = static_cast<unsigned char>(text[i + k]);
@@ -92,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 expected += replacement;
                 i += term.size();
             } else {
-                const std::size_t length = charLengthAt(text, i);
+                const std::size_t length = referenceLength(text, i);
                 expected.append(text, i, length);
                 i += length;
             }

@@ -6,7 +6,10 @@
 set -euo pipefail
 target=$1 seeds=$2 seconds=$3
 scratch=$(mktemp -d /tmp/penlark-fuzz.XXXXXX)
-trap 'rm -rf "$scratch"' EXIT
+# Targets that go through real files work in a folder removed with the rest, even after a crash.
+files=$(mktemp -d "$( [ -d /dev/shm ] && echo /dev/shm || echo /tmp )/penlark-fuzz-files.XXXXXX")
+trap 'rm -rf "$scratch" "$files"' EXIT
+export PENLARK_FUZZ_SCRATCH=$files
 artifacts=${PENLARK_FUZZ_ARTIFACTS:-$(pwd)}
 mkdir -p "$scratch/corpus"
 corpora=("$scratch/corpus")

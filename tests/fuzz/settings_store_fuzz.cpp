@@ -5,8 +5,6 @@
 
 #include "app/settings_store.h"
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -18,17 +16,7 @@ using namespace penlark;
 
 namespace {
 
-const std::filesystem::path& folder()
-{
-    static const std::filesystem::path path = [] {
-        const std::filesystem::path base = std::filesystem::exists("/dev/shm") ? std::filesystem::path("/dev/shm")
-                                                                               : std::filesystem::temp_directory_path();
-        std::filesystem::path made = base / ("penlark-settings-fuzz-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(made);
-        return made;
-    }();
-    return path;
-}
+const std::filesystem::path& folder() { return fuzzScratchFolder("settings-fuzz"); }
 
 // The names the program uses, and a few that look like them.
 const std::vector<std::pair<GbText, GbText>>& names()

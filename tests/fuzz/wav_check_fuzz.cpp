@@ -5,8 +5,6 @@
 
 #include "audio/wav_reader.h"
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -17,11 +15,7 @@ namespace {
 
 const std::filesystem::path& file()
 {
-    static const std::filesystem::path path = [] {
-        const std::filesystem::path base = std::filesystem::exists("/dev/shm") ? std::filesystem::path("/dev/shm")
-                                                                               : std::filesystem::temp_directory_path();
-        return base / ("penlark-wav-fuzz-" + std::to_string(::getpid()) + ".wav");
-    }();
+    static const std::filesystem::path path = fuzzScratchFolder("wav-fuzz") / "check.wav";
     return path;
 }
 

@@ -191,7 +191,9 @@ private slots:
         view.setText("录音时长", "1:02:03"_gb);
         view.setText("wav进度", "59:59 / 59:59"_gb);
         QStringList problems;
-        for (int page = 0; page < 7; ++page) {
+        const int pages = gui.widgetAs<QTabWidget>("高级选择夹1")->count();
+        QVERIFY(pages >= 8);  // the form's seven and the record's, and any added beside them
+        for (int page = 0; page < pages; ++page) {
             view.setSelectedIndex("高级选择夹1", page);
             QCoreApplication::processEvents();
             problems << clippedControls(view, *gui.binding);
