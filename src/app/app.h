@@ -20,6 +20,7 @@ struct Book;
 class BackgroundWriter;
 class EditorCounts;
 class FileWatcher;
+class FocusDisplay;
 struct RecoveryKeeper;
 class VersionHistory;
 class WritingRecord;
@@ -43,6 +44,7 @@ struct App {
     AppEvents events;                // what listeners beside the form hear of a session
     AudioServices* audio = nullptr;  // absent where no sound system is bound
     WritingRecord* record = nullptr;  // absent where no record of days is kept
+    FocusDisplay* focusDisplay = nullptr;  // absent where nothing draws focus mode
     Book* book = nullptr;  // absent where no chapter list is kept
     VersionHistory* versions = nullptr;  // absent where no saved versions are kept
     OneShotTimer* recoveryTimer = nullptr;  // absent: the recovery file is written only at closing

@@ -10,6 +10,7 @@
 #include "audio/wav_player.h"
 #include "cloak/cloak_window.h"
 #include "export/export_window.h"
+#include "focus/focus_mode.h"
 #include "history/record_page.h"
 #include "history/writing_record.h"
 #include "look/colours.h"
@@ -72,6 +73,7 @@ void wireMainWindow(App& app)
     wireTextStatistics(app);
     // Beside the form: listeners, in the order they hear each event.
     wireWritingRecord(app);
+    wireFocusMode(app);
     wireRecovery(app);
     wireExport(app);
     wireBook(app);

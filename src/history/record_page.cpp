@@ -1,6 +1,7 @@
 #include "history/record_page.h"
 
 #include "app/app.h"
+#include "focus/focus_mode.h"
 #include "history/writing_record.h"
 #include "view/form_builder.h"
 #include "writing/writing_session.h"
@@ -15,12 +16,6 @@ namespace {
 const char* const kPanel = "关于";
 const char* const kPages = "高级选择夹1";
 constexpr auto kProgram = SettingsLocation::ProgramDirectory;
-constexpr int kDefaultColumn = 40;
-constexpr int kNarrowestColumn = 10;
-constexpr int kWidestColumn = 200;
-constexpr int kDefaultSpacing = 160;
-constexpr int kTightestSpacing = 100;
-constexpr int kWidestSpacing = 300;
 constexpr std::int64_t kLargestGoal = 10000000;
 
 constexpr const char* kProgress = "今日进度";
@@ -33,14 +28,9 @@ const GbText& programTitle() { return "Penlark"_gb; }
 void fillSettingBoxes(App& app, const WritingRecord& record)
 {
     app.view.setText("每日目标", textFromInt(record.goal()));
-    app.view.setText("专注栏宽", textFromInt(record.columnCharacters));
-    app.view.setText("专注行距", textFromInt(record.lineSpacingPercent));
-}
-
-// A number from the box or the settings: 0 or nothing is the default, the rest is clamped.
-int settingOrDefault(int value, int lowest, int highest, int fallback)
-{
-    return value > 0 ? std::clamp(value, lowest, highest) : fallback;
+    const FocusLayout focus = focusLayoutOf(app);
+    app.view.setText("专注栏宽", textFromInt(focus.columnCharacters));
+    app.view.setText("专注行距", textFromInt(focus.lineSpacingPercent));
 }
 
 void loadRecordSettings(App& app)
@@ -53,10 +43,6 @@ void loadRecordSettings(App& app)
         record.setGoal(
             std::clamp<std::int64_t>(app.settings.readNumber(kProgram, section(), "每日目标"_gb), 0, kLargestGoal));
     }
-    record.columnCharacters = settingOrDefault(app.settings.readNumber(kProgram, section(), "专注栏宽"_gb),
-                                               kNarrowestColumn, kWidestColumn, kDefaultColumn);
-    record.lineSpacingPercent = settingOrDefault(app.settings.readNumber(kProgram, section(), "专注行距"_gb),
-                                                 kTightestSpacing, kWidestSpacing, kDefaultSpacing);
     DayNumber noted = -1;
     if (parseIsoDate(app.settings.readValue(kProgram, section(), "目标达成日"_gb).bytes(), noted)) {
         record.goalNotedDay = noted;
@@ -234,25 +220,6 @@ void toggleRecordPage(App& app)
     refreshRecordPage(app);
 }
 
-void toggleFocusMode(App& app)
-{
-    WritingRecord* record = recordOf(app);
-    if (record == nullptr || record->display == nullptr) return;
-    if (record->display->inFocusMode()) {
-        record->display->leaveFocusMode();
-    } else {
-        record->display->enterFocusMode(record->columnCharacters, record->lineSpacingPercent);
-    }
-}
-
-bool leaveFocusMode(App& app)
-{
-    WritingRecord* record = recordOf(app);
-    if (record == nullptr || record->display == nullptr || !record->display->inFocusMode()) return false;
-    record->display->leaveFocusMode();
-    return true;
-}
-
 void applyRecordSettings(App& app)
 {
     // Read before the saved settings are first loaded, which also fills the boxes.
@@ -262,11 +229,8 @@ void applyRecordSettings(App& app)
     WritingRecord* record = recordOf(app);
     if (record == nullptr) return;
     record->setGoal(std::clamp<std::int64_t>(goal, 0, kLargestGoal));
-    record->columnCharacters = settingOrDefault(column, kNarrowestColumn, kWidestColumn, kDefaultColumn);
-    record->lineSpacingPercent = settingOrDefault(spacing, kTightestSpacing, kWidestSpacing, kDefaultSpacing);
     app.settings.writeNumber(kProgram, section(), "每日目标"_gb, record->goal());
-    app.settings.writeNumber(kProgram, section(), "专注栏宽"_gb, record->columnCharacters);
-    app.settings.writeNumber(kProgram, section(), "专注行距"_gb, record->lineSpacingPercent);
+    storeFocusLayout(app, column, spacing);
     fillSettingBoxes(app, *record);
     refreshRecordPage(app);
     showGoalProgress(app);
@@ -297,17 +261,10 @@ void exportRecordCsv(App& app)
 
 void onMainWindowKey(App& app, Event& event)
 {
-    // The record's keys work wherever the focus is in the main window, session or not; the
-    // editor's own handler takes them first while it has the focus.
-    if (event.modifiers != 0) return;
-    switch (event.key) {
-    case keys::F9: toggleRecordPage(app); break;
-    case keys::F11: toggleFocusMode(app); break;
-    case keys::Escape:
-        if (!leaveFocusMode(app)) return;
-        break;
-    default: return;
-    }
+    // The record's key works wherever the focus is in the main window, session or not; the
+    // editor's own handler takes it first while it has the focus.
+    if (event.modifiers != 0 || event.key != keys::F9) return;
+    toggleRecordPage(app);
     event.handled = true;
 }
 
@@ -323,14 +280,8 @@ void wireWritingRecord(App& app)
     app.events.saved.add(
         [&app](const std::filesystem::path&, std::string_view bytes) { noteDocumentSaved(app, bytes.size()); });
     app.events.editorKey.add([&app](Event& event) {
-        switch (event.key) {
-        case keys::F9: toggleRecordPage(app); break;
-        case keys::F11: toggleFocusMode(app); break;
-        case keys::Escape:
-            if (!leaveFocusMode(app)) return;
-            break;
-        default: return;
-        }
+        if (event.key != keys::F9) return;
+        toggleRecordPage(app);
         event.handled = true;
     });
 }

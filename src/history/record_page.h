@@ -30,13 +30,9 @@ void tickWritingRecord(App& app);
 void toggleRecordPage(App& app);
 // Puts the record's numbers on its page and has the charts repainted.
 void refreshRecordPage(App& app);
-// F11 and the page's button: the editor alone, full screen; again to return.
-void toggleFocusMode(App& app);
-// Escape: leaves focus mode; false when it was not on.
-bool leaveFocusMode(App& app);
-// F9, F11 and Escape that reach the main window from wherever its focus is.
+// F9 when it reaches the main window from wherever its focus is.
 void onMainWindowKey(App& app, Event& event);
-// The page's "设定" button: the daily goal and the focus column's width.
+// The page's "设定" button: the daily goal, and focus mode's column and spacing.
 void applyRecordSettings(App& app);
 // The page's export button: one row a day into a CSV file the user names.
 void exportRecordCsv(App& app);

@@ -13,19 +13,13 @@
 
 namespace penlark {
 
-// The platform side of the record: the charts that paint a summary, and the focus mode.
+// The platform side of the record: the charts that paint a summary.
 class RecordDisplay {
 public:
     virtual ~RecordDisplay() = default;
     // The numbers changed: repaint what shows them.
     virtual void recordChanged() = 0;
-    virtual bool inFocusMode() const = 0;
-    // The editor alone, full screen, in a column this many characters wide, each line taking
-    // this percentage of its height.
-    virtual void enterFocusMode(int columnCharacters, int lineSpacingPercent) = 0;
-    // Back to the window exactly as it was.
-    virtual void leaveFocusMode() = 0;
-    // A short line shown without interrupting (the goal reached).
+    // A short line shown without interrupting (the goal reached), in focus mode's corner too.
     virtual void quietNotice(const GbText& text) = 0;
 };
 
@@ -84,8 +78,6 @@ public:
     // The store's old file, set aside because it was damaged; given once.
     std::optional<std::filesystem::path> takeSetAside();
 
-    int columnCharacters = 40;
-    int lineSpacingPercent = 160;  // of a line's height, in focus mode
     DayNumber goalNotedDay = -1;
     bool settingsLoaded = false;
     RecordDisplay* display = nullptr;

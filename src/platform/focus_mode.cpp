@@ -2,7 +2,6 @@
 
 #include "app/app.h"
 #include "book/chapter_list.h"
-#include "history/record_page.h"
 #include "platform/form_binding.h"
 #include "platform/qt_convert.h"
 #include "platform/spaced_text_layout.h"
@@ -40,11 +39,13 @@ FocusMode::FocusMode(FormBinding& binding, App& app)
     countTimer_ = new QTimer(this);
     countTimer_->setInterval(kCountRefreshMs);
     connect(countTimer_, &QTimer::timeout, this, [this] { showCount(); });
+    app_.focusDisplay = this;
 }
 
 FocusMode::~FocusMode()
 {
     if (active()) leave();
+    if (app_.focusDisplay == this) app_.focusDisplay = nullptr;
 }
 
 void FocusMode::borrow(Borrowed& borrowed, QWidget* widget)

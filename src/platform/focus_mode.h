@@ -1,5 +1,7 @@
 #pragma once
 
+#include "focus/focus_mode.h"
+
 #include <QPointer>
 #include <QPlainTextEdit>
 #include <QRect>
@@ -22,8 +24,9 @@ class FormBinding;
 // takes the keys; Enter starts the session and the editor takes them. Keys that reach the
 // main window while the window manager has not yet handed over the focus, or not at all, go
 // to the focus window's widget, and back after leaving: no keystroke lands nowhere.
-class FocusMode : public QWidget {
+class FocusMode : public QWidget, public FocusDisplay {
 public:
+    // Draws focus mode for `app` from now until it is destroyed.
     FocusMode(FormBinding& binding, App& app);
     ~FocusMode() override;
 
@@ -33,6 +36,10 @@ public:
     void leave();
     // A short line in the corner, for a few seconds.
     void notice(const QString& text);
+
+    bool inFocusMode() const override { return active(); }
+    void enterFocusMode(int columnCharacters, int lineSpacingPercent) override { enter(columnCharacters, lineSpacingPercent); }
+    void leaveFocusMode() override { leave(); }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

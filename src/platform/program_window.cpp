@@ -17,10 +17,14 @@ FormBinding& placedOver(FormBinding& binding, QtUiServices& ui, View& view)
 } // namespace
 
 ProgramWindow::ProgramWindow(App& app, QtUiServices& ui)
-    : app_(app), binding_(app.view), recordView_(placedOver(binding_, ui, app.view), app),
+    : app_(app), binding_(app.view), focusMode_(new FocusMode(placedOver(binding_, ui, app.view), app)),
+      recordView_(binding_, app, focusMode_),
       chapterPanel_(new ChapterPanel(binding_, app)), versionsView_(ui, app)
 {
 }
+
+// Before the main window goes: focus mode gives the editor back first.
+ProgramWindow::~ProgramWindow() { delete focusMode_; }
 
 void ProgramWindow::open()
 {

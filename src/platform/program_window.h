@@ -1,9 +1,12 @@
 #pragma once
 
 #include "platform/chapter_panel.h"
+#include "platform/focus_mode.h"
 #include "platform/form_binding.h"
 #include "platform/record_view.h"
 #include "platform/versions_view.h"
+
+#include <QPointer>
 
 namespace penlark {
 
@@ -17,6 +20,7 @@ class QtUiServices;
 class ProgramWindow {
 public:
     ProgramWindow(App& app, QtUiServices& ui);
+    ~ProgramWindow();
     ProgramWindow(const ProgramWindow&) = delete;
     ProgramWindow& operator=(const ProgramWindow&) = delete;
 
@@ -26,12 +30,14 @@ public:
     FormBinding& binding() { return binding_; }
     FormWindow* window() const { return binding_.window(); }
     QtRecordView& recordView() { return recordView_; }
+    FocusMode& focusMode() { return *focusMode_; }
     ChapterPanel& chapterPanel() { return *chapterPanel_; }
     QtVersionsView& versionsView() { return versionsView_; }
 
 private:
     App& app_;
     FormBinding binding_;
+    QPointer<FocusMode> focusMode_;  // a window of its own, the main window's child
     QtRecordView recordView_;
     ChapterPanel* chapterPanel_ = nullptr;  // the window's child
     QtVersionsView versionsView_;

@@ -167,7 +167,7 @@ void RecordChart::paintBars(QPainter& painter, const QRect& area)
     }
 }
 
-QtRecordView::QtRecordView(FormBinding& binding, App& app) : app_(app)
+QtRecordView::QtRecordView(FormBinding& binding, App& app, FocusMode* focus) : app_(app), focus_(focus)
 {
     if (QWidget* area = binding.widget("记录图表")) {
         // The area's size is settled by the layout after the window is built: follow it.
@@ -176,31 +176,17 @@ QtRecordView::QtRecordView(FormBinding& binding, App& app) : app_(app)
         fill->setContentsMargins(0, 0, 0, 0);
         fill->addWidget(chart_);
     }
-    focus_ = new FocusMode(binding, app);
     if (app.record != nullptr) app.record->display = this;
 }
 
 QtRecordView::~QtRecordView()
 {
     if (app_.record != nullptr && app_.record->display == this) app_.record->display = nullptr;
-    delete focus_;
 }
 
 void QtRecordView::recordChanged()
 {
     if (chart_ != nullptr && app_.record != nullptr) chart_->setSummary(app_.record->summary());
-}
-
-bool QtRecordView::inFocusMode() const { return focus_ != nullptr && focus_->active(); }
-
-void QtRecordView::enterFocusMode(int columnCharacters, int lineSpacingPercent)
-{
-    if (focus_ != nullptr) focus_->enter(columnCharacters, lineSpacingPercent);
-}
-
-void QtRecordView::leaveFocusMode()
-{
-    if (focus_ != nullptr) focus_->leave();
 }
 
 void QtRecordView::quietNotice(const GbText& text)

@@ -33,18 +33,16 @@ private:
     RecordSummary summary_;
 };
 
-// The record's platform side: the charts on the record page and the focus mode.
+// The record's platform side: the charts on the record page, and its notices in focus mode's
+// corner.
 class QtRecordView final : public RecordDisplay {
 public:
-    QtRecordView(FormBinding& binding, App& app);
+    QtRecordView(FormBinding& binding, App& app, FocusMode* focus);
     ~QtRecordView() override;
     QtRecordView(const QtRecordView&) = delete;
     QtRecordView& operator=(const QtRecordView&) = delete;
 
     void recordChanged() override;
-    bool inFocusMode() const override;
-    void enterFocusMode(int columnCharacters, int lineSpacingPercent) override;
-    void leaveFocusMode() override;
     void quietNotice(const GbText& text) override;
 
     RecordChart* chart() const { return chart_; }

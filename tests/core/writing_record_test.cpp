@@ -1,3 +1,4 @@
+#include "focus/focus_mode.h"
 #include "history/record_page.h"
 #include "history/record_summary.h"
 #include "history/sqlite_day_store.h"
@@ -560,12 +561,12 @@ TEST_F(RecordInApp, focusLineSpacing_isReadClampedAndWritten_likeTheColumnWidth)
         t.writeSetting("写作记录", "专注行距", given);
         record->settingsLoaded = false;
         tick();  // the record's settings are read at its first use
-        EXPECT_EQ(record->lineSpacingPercent, used) << "setting " << given;
+        EXPECT_EQ(focusLayoutOf(*t.app).lineSpacingPercent, used) << "setting " << given;
         EXPECT_EQ(view().text("专注行距"), GbText::fromUtf8(std::to_string(used))) << "setting " << given;
 
         view().setText("专注行距", utf8(given));
         view().userClick("记录设定按钮");
-        EXPECT_EQ(record->lineSpacingPercent, used) << "box " << given;
+        EXPECT_EQ(focusLayoutOf(*t.app).lineSpacingPercent, used) << "box " << given;
         EXPECT_EQ(t.setting("写作记录", "专注行距"), GbText::fromUtf8(std::to_string(used))) << "box " << given;
         EXPECT_EQ(t.setting("写作记录", "专注栏宽"), utf8("40")) << "the width stays as it was";
     }
