@@ -1,11 +1,11 @@
 #include "book/chapter_commands.h"
 
 #include "app/app.h"
-#include "conflict/disk_conflict.h"
 #include "book/book.h"
 #include "book/chapter_list.h"
 #include "book/chapter_title.h"
-#include "history/writing_record.h"
+#include "conflict/disk_conflict.h"
+#include "focus/focus_mode.h"
 #include "view/settings_panel.h"
 #include "writing/diary_mode.h"
 #include "writing/document_encoding.h"
@@ -52,9 +52,7 @@ void sayChapterSaved(App& app, const std::filesystem::path& path)
     const GbText text = "已保存 "_gb + GbText::fromUtf8(path.filename().native()) + "（"_gb +
                         GbText::fromUtf8(time) + "），可以接着写"_gb;
     app.view.setStatusPart("状态条1", 2, text);
-    if (app.record != nullptr && app.record->display != nullptr && app.record->display->inFocusMode()) {
-        app.record->display->quietNotice(text);
-    }
+    if (app.focusDisplay != nullptr && app.focusDisplay->inFocusMode()) app.focusDisplay->quietNotice(text);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text/gb_text.h"
+
 namespace penlark {
 
 struct App;
@@ -14,6 +16,8 @@ public:
     virtual void enterFocusMode(int columnCharacters, int lineSpacingPercent) = 0;
     // Back to the window exactly as it was.
     virtual void leaveFocusMode() = 0;
+    // A short line in focus mode's corner for a few seconds, where the writer looks.
+    virtual void quietNotice(const GbText& text) = 0;
 };
 
 // The column's width in characters and the spacing of its lines in percent of their height.

@@ -202,6 +202,8 @@ void FocusMode::notice(const QString& text)
     showCount();
 }
 
+void FocusMode::quietNotice(const GbText& text) { notice(toQString(text)); }
+
 void FocusMode::showCount()
 {
     QString text = toQString(app_.view.statusPart("状态条1", 0).text);

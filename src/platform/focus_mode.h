@@ -40,6 +40,7 @@ public:
     bool inFocusMode() const override { return active(); }
     void enterFocusMode(int columnCharacters, int lineSpacingPercent) override { enter(columnCharacters, lineSpacingPercent); }
     void leaveFocusMode() override { leave(); }
+    void quietNotice(const GbText& text) override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -18,6 +18,7 @@ public:
         entered.push_back({columnCharacters, lineSpacingPercent});
     }
     void leaveFocusMode() override { on = false; }
+    void quietNotice(const GbText&) override {}
 
     bool on = false;
     std::vector<FocusLayout> entered;
