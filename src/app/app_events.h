@@ -43,6 +43,8 @@ struct AppEvents {
     Listeners<const std::filesystem::path&> saving;
     // `bytes` were written to `path` whole.
     Listeners<const std::filesystem::path&, std::string_view> saved;
+    // The program renamed or moved a document from the first path to the second.
+    Listeners<const std::filesystem::path&, const std::filesystem::path&> moved;
     // Writing to idle, saved or abandoned: the closing notice is in the editor, the title
     // and the document path are cleared.
     Listeners<> sessionEnded;

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <stdio.h>  // renameat2
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -171,6 +172,26 @@ std::optional<std::string> writeThroughTemporary(const std::filesystem::path& di
 }
 
 } // namespace
+
+std::optional<std::string> renameWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return std::nullopt;
+    if (errno != EINVAL && errno != ENOSYS) {
+        if (errno == EEXIST) return "已有同名的文件";
+        return systemReason(errno);
+    }
+    // A file system that cannot refuse by itself: a second name, then the first one goes.
+    if (::link(from.c_str(), to.c_str()) != 0) {
+        if (errno == EEXIST) return "已有同名的文件";
+        return systemReason(errno);
+    }
+    if (::unlink(from.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(to.c_str());
+        return systemReason(error);
+    }
+    return std::nullopt;
+}
 
 std::optional<std::string> readWholeFile(const std::filesystem::path& path)
 {

@@ -66,6 +66,10 @@ public:
 
 // The same, as free functions, for code that needs no test seam (the settings store).
 std::optional<std::string> readWholeFile(const std::filesystem::path& path);
+// Gives `from` the name `to` unless something has that name already: no file is ever
+// replaced. Returns why not, in the writer's language, or nothing.
+std::optional<std::string> renameWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to);
+
 std::optional<std::string> writeWholeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                                                     Flush flush = Flush::ToDisk);
 // A private file: read only when the name is a plain file, not a link; written with mode

@@ -120,6 +120,39 @@ void openChapterRow(App& app, std::size_t row)
     openDroppedFile(app, path);
 }
 
+void renameChapterRow(App& app, std::size_t row)
+{
+    const std::vector<ChapterRow> rows = chapterRows(app);
+    if (row >= rows.size() || rows[row].path.empty()) {
+        app.ui.messageBox("这一章还没有保存成文件，没有文件名可改：请先保存（Ctrl+S）。"_gb, mb::Ok, programTitle());
+        return;
+    }
+    const std::filesystem::path from = rows[row].path;
+    const Control& dialog = app.view.control("通用对话框2");
+    FileDialogRequest request;
+    request.initialDirectory = from.parent_path();
+    request.proposedName = from.filename();
+    request.filter = dialog.filter;
+    request.defaultExtension = dialog.defaultExtension;
+    request.title = "章节改名"_gb;
+    const std::optional<std::filesystem::path> to = app.ui.saveFileDialog(request);
+    if (!to || *to == from) return;
+    if (const std::optional<std::string> failure = renameWithoutReplacing(from, *to)) {
+        app.ui.messageBox("没有改名：\r\n"_gb + GbText::fromUtf8(from.filename().native()) + " → "_gb +
+                              GbText::fromUtf8(to->filename().native()) + "\r\n"_gb + GbText::fromUtf8(*failure),
+                          mb::Ok | mb::IconError, programTitle());
+        return;
+    }
+    if (app.state.documentPath == from) {
+        // The same file under a new name: what was read of it still holds; the watcher follows.
+        app.state.documentPath = *to;
+        if (app.state.documentOnDisk) rememberDocumentOnDisk(app, *app.state.documentOnDisk);
+    }
+    app.events.moved.notify(from, *to);
+    app.view.setStatusPart("状态条1", 2, "已改名为 "_gb + GbText::fromUtf8(to->filename().native()));
+    showBook(app, to->parent_path());
+}
+
 void startNextChapter(App& app)
 {
     const std::filesystem::path folder = currentBookFolder(app);

@@ -25,6 +25,11 @@ void openChapterRow(App& app, std::size_t row);
 // the next title of the same book.
 void startNextChapter(App& app);
 
+// The list's "改名": the chapter on row `row` takes the name the writer gives in the save
+// dialog. A name already taken is refused (no file is ever replaced); the chapter's saved
+// versions go with it, and an open chapter stays open under its new name.
+void renameChapterRow(App& app, std::size_t row);
+
 // The list's "选书": a folder the writer picks becomes the book.
 void chooseBookFolder(App& app);
 

@@ -101,6 +101,12 @@ ChapterPanel::ChapterPanel(FormBinding& binding, App& app) : QWidget(binding.win
     versions->setFocusPolicy(Qt::NoFocus);
     connect(versions, &QPushButton::clicked, this, [this] { openVersionsWindow(app_); });
     buttons_->addWidget(versions);
+    auto* rename = new QPushButton(QStringLiteral("改名"), this);
+    rename->setObjectName(QStringLiteral("章节改名按钮"));
+    rename->setToolTip(QStringLiteral("给这一章的文件改名，历史版本随之改名"));
+    rename->setFocusPolicy(Qt::NoFocus);
+    connect(rename, &QPushButton::clicked, this, [this] { renameRow(); });
+    buttons_->addWidget(rename);
     buttons_->addStretch(1);
     column->addLayout(buttons_);
 
@@ -243,6 +249,13 @@ void ChapterPanel::panelMoved()
         toggle_->setChecked(app_.book != nullptr && app_.book->panelShown);
     }
     showTotals();
+}
+
+void ChapterPanel::renameRow()
+{
+    const int current = list_->currentItem() != nullptr ? list_->indexOfTopLevelItem(list_->currentItem()) : -1;
+    const int row = current >= 0 ? current : openRow_;
+    if (row >= 0) renameChapterRow(app_, static_cast<std::size_t>(row));
 }
 
 void ChapterPanel::openRow(QTreeWidgetItem* item)

@@ -39,6 +39,8 @@ public:
 private:
     void showTotals();
     void openRow(QTreeWidgetItem* item);
+    // The row the list's cursor is on, else the open chapter's, gets a new name.
+    void renameRow();
 
     App& app_;
     QTreeWidget* list_ = nullptr;

@@ -128,6 +128,8 @@ void keepReplacedVersion(App& app, const std::filesystem::path& document)
 void wireVersionHistory(App& app)
 {
     app.events.saving.add([&app](const std::filesystem::path& document) { keepReplacedVersion(app, document); });
+    app.events.moved.add(
+        [&app](const std::filesystem::path& from, const std::filesystem::path& to) { noteChapterMoved(app, from, to); });
 }
 
 void noteChapterMoved(App& app, const std::filesystem::path& from, const std::filesystem::path& to)

@@ -4,6 +4,8 @@
 #include "book/chapter_commands.h"
 #include "book/chapter_list.h"
 #include "test_app.h"
+#include "versions/sqlite_version_store.h"
+#include "versions/version_history.h"
 
 #include <gtest/gtest.h>
 
@@ -337,6 +339,46 @@ TEST_F(BookTest, theLastBooksAreRememberedNewestFirst)
     again->book->watcher = &againWatcher;
     again->view.raise("MainWindow", EventKind::Created);
     EXPECT_EQ(againWatcher.watched, bookDir.path());
+}
+
+// 改名 through the program: the file takes its new name, the saved versions follow it, the
+// open chapter stays open under it; a name already taken is refused and nothing is replaced.
+TEST_F(BookTest, renamingAChapter_takesItsVersionsAlong_andNeverReplacesAFile)
+{
+    SqliteVersionStore store(app().folders.data / SqliteVersionStore::kFileName, t.clock);
+    VersionHistory history(store);
+    app().versions = &history;
+    const fs::path one = chapter("第1章.txt", gbk("第1章\r\n旧文"));
+    const fs::path two = chapter("第2章.txt", gbk("第2章\r\n"));
+    open(one);
+    type("新写的");
+    ASSERT_TRUE(saveChapterInPlace(app()));
+    ASSERT_EQ(store.versions(ChapterKey::of(one)).size(), 1u);
+
+    const fs::path renamed = bookDir / "第1章 初遇.txt";
+    t.ui.dialogAnswers.push_back(renamed);
+    renameChapterRow(app(), 0);
+    settle();
+    EXPECT_FALSE(fs::exists(one));
+    EXPECT_EQ(readBytes(renamed), gbk("第1章\r\n旧文新写的"));
+    EXPECT_EQ(store.versions(ChapterKey::of(renamed)).size(), 1u);
+    EXPECT_TRUE(store.versions(ChapterKey::of(one)).empty());
+    EXPECT_EQ(t.state().documentPath, renamed);
+    EXPECT_TRUE(writing());
+    type("再写");
+    ASSERT_TRUE(saveChapterInPlace(app()));
+    EXPECT_EQ(readBytes(renamed), gbk("第1章\r\n旧文新写的再写")) << "saves go to the new name";
+    EXPECT_TRUE(t.ui.messages.empty());
+
+    // The other chapter's name: refused, told, both files as they were.
+    t.ui.dialogAnswers.push_back(two);
+    renameChapterRow(app(), 0);
+    ASSERT_EQ(t.ui.messages.size(), 1u);
+    EXPECT_NE(t.ui.messages[0].text.toUtf8().find("已有同名的文件"), std::string::npos);
+    EXPECT_EQ(readBytes(two), gbk("第2章\r\n"));
+    EXPECT_TRUE(fs::exists(renamed));
+    EXPECT_EQ(t.state().documentPath, renamed);
+    app().versions = nullptr;
 }
 
 } // namespace
