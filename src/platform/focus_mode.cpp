@@ -270,7 +270,7 @@ void FocusMode::keyPressEvent(QKeyEvent* event)
     }
     // With the focus off the editor (a click beside the column), the same keys still return.
     if (event->key() == Qt::Key_F11 || event->key() == Qt::Key_Escape) {
-        leaveFocusMode(app_);
+        penlark::leaveFocusMode(app_);
         return;
     }
     QWidget::keyPressEvent(event);
@@ -280,7 +280,7 @@ void FocusMode::closeEvent(QCloseEvent* event)
 {
     // Closed by the window manager (Alt+F4): the editor goes home, the window only hides.
     event->ignore();
-    leaveFocusMode(app_);
+    penlark::leaveFocusMode(app_);
 }
 
 bool FocusMode::eventFilter(QObject* watched, QEvent* event)
