@@ -4,6 +4,7 @@
 #include "typeset/typesetter.h"
 #include "versions/versions_window.h"
 #include "view/form_builder.h"
+#include "writing/writing_session.h"
 
 namespace penlark {
 
@@ -47,7 +48,7 @@ void tell(App& app, const GbText& line)
 void onEditorKey(App& app, Event& event)
 {
     if (event.key != keys::F || event.modifiers != (keys::Ctrl | keys::Shift)) {
-        if (event.key != keys::Enter || event.modifiers != 0 || !app.view.enabled(kEditor)) return;
+        if (event.key != keys::Enter || event.modifiers != 0 || !sessionInProgress(app)) return;
         if (!settingOn(app, kIndentBox)) return;
         event.handled = true;
         app.view.replaceSelectedText(kEditor, "\r\n"_gb + indent());
@@ -68,7 +69,7 @@ void addTypesetPage(FormBuilder& form, const char* tabs)
         form.addOnPage(ControlKind::Label, name, tabs, page, left, top, width, 24).text = GbText::fromUtf8(text);
     };
     label("排版说明", 16, 36, 560,
-          "一键排版：每段开头空两格，去掉空白行和行尾空白，中文里的半角标点换成全角；英文、数字、网址、文件名不变。");
+          "段首空两格，去掉空白行和行尾空白，中文里的半角标点改为全角；英文、数字、网址不变。");
     form.addOnPage(ControlKind::FlatButton, "一键排版按钮", tabs, page, 16, 64, 160, 24).caption =
         "一键排版 Ctrl+Shift+F"_gb;
     label("排版范围说明", 184, 64, 392, "有选中的文字时只排选中的部分；Ctrl+Z 可以撤销。");
@@ -80,7 +81,7 @@ void addTypesetPage(FormBuilder& form, const char* tabs)
 void typesetEditor(App& app)
 {
     MainView& view = app.view;
-    if (!view.enabled(kEditor)) {
+    if (!sessionInProgress(app)) {
         app.ui.messageBox("一键排版用于正在书写的文字。请开始书写或打开一个文本之后再排版。"_gb, mb::Ok, programTitle());
         return;
     }
