@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/background_writer.h"
+#include "app/spare_name.h"
 #include "conflict/disk_conflict.h"
 #include "recovery/recovery_notice.h"
 #include "writing/document_opening.h"
@@ -87,14 +88,7 @@ std::string stampOf(const LocalDateTime& time, const char* format)
 // A name in the folder that no file has yet, dated so the writer can tell them apart.
 std::filesystem::path asidePath(const App& app, const std::filesystem::path& folder)
 {
-    const std::string stamp = stampOf(app.clock.now(), "%04d-%02d-%02d %02d.%02d.%02d");
-    std::error_code error;
-    for (int n = 1;; ++n) {
-        std::string name = std::string("未恢复的文本 ") + stamp;
-        if (n > 1) name += " (" + std::to_string(n) + ")";
-        const std::filesystem::path candidate = folder / (name + ".txt");
-        if (!std::filesystem::exists(std::filesystem::symlink_status(candidate, error))) return candidate;
-    }
+    return spareName(folder, "未恢复的文本", " ", ".txt", app.clock.now());
 }
 
 // The text's length as the writer counts it: characters, line breaks left out.

@@ -415,7 +415,7 @@ TEST(RecoveryOffer, saysWhenAndHowLong_andNoKeepsTheTextInTheDocumentsFolder_pri
     EXPECT_NE(question.find("最后备份于 2026-12-12 22:41:07，共 8 字"_gb), GbText::npos) << question.toUtf8();
     EXPECT_NE(question.find(GbText::fromUtf8(f.folders.documents.string())), GbText::npos);
 
-    const fs::path aside = f.folders.documents / "未恢复的文本 2015-09-01 08.05.03.txt";
+    const fs::path aside = f.folders.documents / "未恢复的文本 20150901-080503.txt";
     EXPECT_EQ(readBytes(aside), "第2章\r\n正文abc"_gb.bytes());
     EXPECT_EQ(fs::status(aside).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_NE(copy.ui.messages[1].text.find(GbText::fromUtf8(aside.string())), GbText::npos);

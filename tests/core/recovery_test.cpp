@@ -227,7 +227,7 @@ TEST_F(Recovery, noAtStartKeepsTheTextAsideAsADatedDocument)
     next.start();
     EXPECT_TRUE(next.view().enabled("章节名称"));
     EXPECT_FALSE(std::filesystem::exists(recoveryFilePath(*next.app)));
-    const std::filesystem::path aside = next.programDir / "未恢复的文本 2015-09-01 08.05.03.txt";
+    const std::filesystem::path aside = next.programDir / "未恢复的文本 20150901-080503.txt";
     EXPECT_EQ(readBytes(aside), "第2章\r\n正文"_gb.bytes());
     ASSERT_EQ(next.ui.messages.size(), 2u);
     EXPECT_NE(next.ui.messages[1].text.find(GbText::fromUtf8(aside.string())), GbText::npos);
@@ -237,7 +237,7 @@ TEST_F(Recovery, noAtStartKeepsTheTextAsideAsADatedDocument)
     writeBytes(recoveryFilePath(*third.app), "garbage");
     third.start();
     ASSERT_EQ(third.ui.messages.size(), 1u);
-    EXPECT_EQ(readBytes(third.programDir / "未恢复的文本 2015-09-01 08.05.03.txt"), "garbage");
+    EXPECT_EQ(readBytes(third.programDir / "未恢复的文本 20150901-080503.txt"), "garbage");
 }
 
 } // namespace
