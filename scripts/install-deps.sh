@@ -6,6 +6,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-multimedia-dev qt6-svg-dev libqt6svg6 qt6-image-formats-plugins
   libicu-dev libpcre2-dev libsndfile1-dev libsqlite3-dev libzip-dev libxml2-dev zlib1g-dev libdtl-dev
+  libopencc-dev libopencc-data
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-microhei qt6-translations-l10n
 )

@@ -22,6 +22,7 @@ class EditorCounts;
 class FileWatcher;
 class FocusDisplay;
 struct RecoveryKeeper;
+class ScriptConverter;
 class VersionHistory;
 class WritingRecord;
 
@@ -51,6 +52,7 @@ struct App {
     BackgroundWriter* recoveryWriter = nullptr;  // absent: the recovery file is written in place
     FileWatcher* documentWatcher = nullptr;  // absent: a change on disk is found at saving only
     std::shared_ptr<RecoveryKeeper> recovery;  // this copy's recovery file and what the writer heard of it; made by the wiring
+    ScriptConverter* scripts = nullptr;  // absent: no Simplified ↔ Traditional conversion
     std::shared_ptr<EditorCounts> editorCounts;  // the live count, kept edit by edit; made by the wiring
     RandomInRange randomInRange;     // the program-wide draw, state 1 at start
     CounterRandom counterRandom;     // the name generators' tick-counter draw

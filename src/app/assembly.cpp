@@ -21,6 +21,7 @@
 #include "recovery/recovery.h"
 #include "versions/version_history.h"
 #include "stats/text_statistics.h"
+#include "typeset/script_commands.h"
 #include "typeset/typeset_commands.h"
 #include "view/layout.h"
 #include "view/main_form.h"
@@ -79,6 +80,7 @@ void wireMainWindow(App& app)
     wireBook(app);
     wireVersionHistory(app);
     wireTypesetting(app);
+    wireScriptConversion(app);
 }
 
 } // namespace
@@ -93,6 +95,7 @@ std::unique_ptr<App> assembleProgram(const Ports& ports)
     app->recoveryTimer = ports.recoveryTimer;
     app->recoveryWriter = ports.recoveryWriter;
     app->documentWatcher = ports.documentWatcher;
+    app->scripts = ports.scripts;
     if (ports.days != nullptr) {
         app->ownedRecord = std::make_unique<WritingRecord>(*ports.days, ports.clock);
         app->record = app->ownedRecord.get();

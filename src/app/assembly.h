@@ -9,6 +9,7 @@ namespace penlark {
 
 class DayStore;
 class FolderWatcher;
+class ScriptConverter;
 class VersionStore;
 
 // What a program is put together from: the outside world as the core sees it. The entry
@@ -27,6 +28,7 @@ struct Ports {
     BackgroundWriter* recoveryWriter = nullptr;  // none: the recovery file is written in place
     FileWatcher* documentWatcher = nullptr;  // none: a change on disk is found at saving only
     FolderWatcher* bookWatcher = nullptr;  // none: the chapter list follows only our own saves
+    ScriptConverter* scripts = nullptr;  // none: Simplified ↔ Traditional says it is not there
 };
 
 // The main window's form with the pages of what stands beside it.

@@ -13,6 +13,7 @@
 #include "platform/qt_ui_services.h"
 #include "platform/user_folders.h"
 #include "recovery/recovery_notice.h"
+#include "typeset/opencc_converter.h"
 #include "versions/sqlite_version_store.h"
 
 #include <QApplication>
@@ -53,6 +54,7 @@ int main(int argc, char* argv[])
     penlark::QtFolderWatcher bookWatcher;
     penlark::SqliteDayStore dayStore(folders.data / penlark::SqliteDayStore::kFileName, clock);
     penlark::SqliteVersionStore versionStore(folders.data / penlark::SqliteVersionStore::kFileName, clock);
+    penlark::OpenccConverter scripts;
     const std::unique_ptr<penlark::App> app = penlark::assembleProgram({.settings = settings,
                                                                         .ui = ui,
                                                                         .clock = clock,
@@ -64,7 +66,8 @@ int main(int argc, char* argv[])
                                                                         .recoveryTimer = &recoveryTimer,
                                                                         .recoveryWriter = &recoveryWriter,
                                                                         .documentWatcher = &documentWatcher,
-                                                                        .bookWatcher = &bookWatcher});
+                                                                        .bookWatcher = &bookWatcher,
+                                                                        .scripts = &scripts});
 
     program = app.get();
     penlark::ProgramWindow window(*app, ui);

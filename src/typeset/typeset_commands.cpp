@@ -1,6 +1,7 @@
 #include "typeset/typeset_commands.h"
 
 #include "app/app.h"
+#include "typeset/script_commands.h"
 #include "typeset/typesetter.h"
 #include "versions/versions_window.h"
 #include "view/form_builder.h"
@@ -44,18 +45,17 @@ void tell(App& app, const GbText& line)
     app.view.setStatusPart("状态条1", 2, diary ? "日记模式　"_gb + line : line);
 }
 
-// Enter, with the setting on: the new paragraph begins with its indent.
+// Ctrl+Shift+F typesets; Enter, with the setting on, begins the new paragraph with its indent.
 void onEditorKey(App& app, Event& event)
 {
-    if (event.key != keys::F || event.modifiers != (keys::Ctrl | keys::Shift)) {
-        if (event.key != keys::Enter || event.modifiers != 0 || !sessionInProgress(app)) return;
-        if (!settingOn(app, kIndentBox)) return;
+    if (event.key == keys::F && event.modifiers == (keys::Ctrl | keys::Shift)) {
+        event.handled = true;
+        typesetEditor(app);
+    } else if (event.key == keys::Enter && event.modifiers == 0 && sessionInProgress(app) &&
+               settingOn(app, kIndentBox)) {
         event.handled = true;
         app.view.replaceSelectedText(kEditor, "\r\n"_gb + indent());
-        return;
     }
-    event.handled = true;
-    typesetEditor(app);
 }
 
 } // namespace
@@ -76,6 +76,7 @@ void addTypesetPage(FormBuilder& form, const char* tabs)
     form.addOnPage(ControlKind::CheckBox, kBlankLineBox, tabs, page, 16, 96, 360, 24).text = "段与段之间空一行"_gb;
     form.addOnPage(ControlKind::CheckBox, kIndentBox, tabs, page, 16, 122, 360, 24).text =
         "回车换段时自动空两格"_gb;
+    addScriptRow(form, tabs, page, 160);
 }
 
 void typesetEditor(App& app)

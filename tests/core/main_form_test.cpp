@@ -115,7 +115,8 @@ const char* const kRecordPage[] = {"记录图表", "记录合计", "记录连续
                                    "写作记录时钟"};
 
 // Typesetting, added beside the form as the page after the record's.
-const char* const kTypesetPage[] = {"排版说明", "一键排版按钮", "排版范围说明", "段间空行", "回车缩进"};
+const char* const kTypesetPage[] = {"排版说明", "一键排版按钮", "排版范围说明", "段间空行", "回车缩进",
+                                    "简繁标签", "简繁方向", "简繁转换按钮", "简繁说明"};
 
 // The sound's times beside the microphone and in the WAV panel, and their timer.
 const char* const kSoundProgress[] = {"录音时长", "wav进度", "声音计时"};
@@ -271,8 +272,8 @@ TEST_F(MainForm, texts)
     };
     int flatButtons = 0;
     for (const Control& c : view.controls()) flatButtons += c.kind == K::FlatButton;
-    // and the record page's three and the typesetting page's one
-    EXPECT_EQ(flatButtons, static_cast<int>(std::size(captions)) + 4);
+    // and the record page's three and the typesetting page's two
+    EXPECT_EQ(flatButtons, static_cast<int>(std::size(captions)) + 5);
     for (const Shown& s : captions) {
         EXPECT_EQ(view.control(s.name).kind, K::FlatButton) << s.name;
         EXPECT_EQ(view.caption(s.name), GbText::fromUtf8(s.text)) << s.name;
