@@ -66,7 +66,7 @@ bool saveChapterInPlace(App& app)
     std::optional<std::string> bytes;
     if (newText) {
         target = askChapterPath(app);
-        bytes = app.view.text("编辑框1").bytes();
+        bytes = encodeNewDocument(app, app.view.text("编辑框1"));
     } else {
         target = app.state.documentPath;
         bytes = encodeDocumentForSave(app, app.view.text("编辑框1"));
@@ -83,9 +83,9 @@ bool saveChapterInPlace(App& app)
     }
     if (!target || !bytes || !writeDocument(app, *target, *bytes)) return false;
     if (newText) {
-        // From now on this session saves over the file it made, in the form's own encoding.
+        // From now on this session saves over the file it made, in the encoding it was made in.
         app.state.documentPath = *target;
-        app.state.documentEncoding = DocumentEncoding::CodePage936;
+        app.state.documentEncoding = newDocumentEncoding(app);
         app.state.documentLineFeeds = false;
     }
     sayChapterSaved(app, *target);

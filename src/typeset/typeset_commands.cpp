@@ -5,6 +5,7 @@
 #include "typeset/typesetter.h"
 #include "versions/versions_window.h"
 #include "view/form_builder.h"
+#include "writing/document_opening.h"
 #include "writing/writing_session.h"
 
 namespace penlark {
@@ -14,6 +15,7 @@ namespace {
 constexpr const char* kEditor = "编辑框1";
 constexpr const char* kBlankLineBox = "段间空行";
 constexpr const char* kIndentBox = "回车缩进";
+constexpr const char* kUtf8Box = "新文本UTF8";
 constexpr auto kProgram = SettingsLocation::ProgramDirectory;
 
 const GbText& section() { return "排版"_gb; }
@@ -77,6 +79,8 @@ void addTypesetPage(FormBuilder& form, const char* tabs)
     form.addOnPage(ControlKind::CheckBox, kIndentBox, tabs, page, 16, 122, 360, 24).text =
         "回车换段时自动空两格"_gb;
     addScriptRow(form, tabs, page, 160);
+    form.addOnPage(ControlKind::CheckBox, kUtf8Box, tabs, page, 16, 200, 560, 24).text =
+        "新建的文本保存为 UTF-8（不选时为 GBK；打开的文本按原编码保存）"_gb;
 }
 
 void typesetEditor(App& app)
@@ -119,6 +123,10 @@ void wireTypesetting(App& app)
     view.on("一键排版按钮", EventKind::Clicked, [&app](Event&) { typesetEditor(app); });
     view.on(kBlankLineBox, EventKind::Clicked, [&app](Event&) { storeBox(app, kBlankLineBox); });
     view.on(kIndentBox, EventKind::Clicked, [&app](Event&) { storeBox(app, kIndentBox); });
+    view.setChecked(kUtf8Box, newDocumentEncoding(app) == DocumentEncoding::Utf8);
+    view.on(kUtf8Box, EventKind::Clicked, [&app](Event&) {
+        app.settings.writeValue(kProgram, section(), "新文本编码"_gb, app.view.checked(kUtf8Box) ? "UTF-8"_gb : "GBK"_gb);
+    });
     app.events.editorKey.add([&app](Event& event) { onEditorKey(app, event); });
 }
 

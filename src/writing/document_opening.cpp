@@ -177,6 +177,17 @@ std::optional<std::string> encodeDocumentForSave(App& app, const GbText& text)
     return encodeDocument(withOwnBreaks, app.state.documentEncoding, app.state.documentLineFeeds);
 }
 
+DocumentEncoding newDocumentEncoding(const App& app)
+{
+    const GbText chosen = app.settings.readValue(SettingsLocation::ProgramDirectory, "排版"_gb, "新文本编码"_gb);
+    return chosen == "UTF-8"_gb ? DocumentEncoding::Utf8 : DocumentEncoding::CodePage936;
+}
+
+std::string encodeNewDocument(const App& app, const GbText& text)
+{
+    return encodeDocument(text, newDocumentEncoding(app), false);
+}
+
 void wireDocumentOpening(App& app)
 {
     MainView& view = app.view;

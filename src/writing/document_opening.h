@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/app_state.h"
 #include "text/gb_text.h"
 
 #include <filesystem>
@@ -47,6 +48,12 @@ GbText documentFileText(App& app, const std::filesystem::path& path);
 // from: in the document's own encoding. A document that could not be shown whole asks
 // first; nothing (no write) when the writer declines.
 std::optional<std::string> encodeDocumentForSave(App& app, const GbText& text);
+
+// A new text's encoding, as the writer chose it ("新文本编码" in the section "排版" of
+// setting.ini): UTF-8, or code page 936 as the form has always written.
+DocumentEncoding newDocumentEncoding(const App& app);
+// The bytes of a new text's first save, in that encoding.
+std::string encodeNewDocument(const App& app, const GbText& text);
 
 void wireDocumentOpening(App& app);
 

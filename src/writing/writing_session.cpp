@@ -136,7 +136,7 @@ void saveSession(App& app)
     }
 
     const std::optional<std::filesystem::path> target = askSavePath(app);
-    if (!target || !writeDocument(app, *target, app.view.text("编辑框1").bytes())) return;
+    if (!target || !writeDocument(app, *target, encodeNewDocument(app, app.view.text("编辑框1")))) return;
     endSessionView(app, savedNotice(), "保存成功！"_gb);
     if (inDiaryMode(app)) {
         leaveDiaryMode(app);

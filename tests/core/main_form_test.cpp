@@ -116,7 +116,7 @@ const char* const kRecordPage[] = {"记录图表", "记录合计", "记录连续
 
 // Typesetting, added beside the form as the page after the record's.
 const char* const kTypesetPage[] = {"排版说明", "一键排版按钮", "排版范围说明", "段间空行", "回车缩进",
-                                    "简繁标签", "简繁方向", "简繁转换按钮", "简繁说明"};
+                                    "简繁标签", "简繁方向", "简繁转换按钮", "简繁说明", "新文本UTF8"};
 
 // The sound's times beside the microphone and in the WAV panel, and their timer.
 const char* const kSoundProgress[] = {"录音时长", "wav进度", "声音计时"};
