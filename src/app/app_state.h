@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 
 namespace penlark {
 
@@ -55,8 +56,12 @@ struct AppState {
     std::int32_t writingHours = 0;
     int wavPlayerState = 0;  // 0 no file, 1 playing, 2 paused
     bool recording = false;
-    bool saveFailed = false;
-    bool settingsFailureTold = false;  // the writer knows the settings file cannot be written  // the last save's write failed; the session and its text remain
+    bool saveFailed = false;  // the last save's write failed; the session and its text remain
+    bool settingsFailureTold = false;  // the writer knows the settings file cannot be written
+    // While the window starts: a settings write that fails is kept here, to be told with
+    // whatever else cannot be kept, in one box, once the start is done.
+    bool holdingStorageNotices = false;
+    std::optional<std::string> settingsFailureAtStart;  // the file and the reason
     // The keystroke backup file this session may replace: one it wrote, or one whose earlier
     // content was kept aside first. Empty until the session's first backup.
     std::filesystem::path sessionBackup;

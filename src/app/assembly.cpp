@@ -44,7 +44,9 @@ void wireMainWindow(App& app)
     reportSettingsWriteFailures(app);
 
     view.on("MainWindow", EventKind::Created, [&app](Event&) {
+        app.state.holdingStorageNotices = true;
         onMainWindowCreated(app);
+        tellWhatCannotBeKept(app);
         startBook(app);
     });
     view.on("MainWindow", EventKind::Destroying,

@@ -71,6 +71,37 @@ bool makePrivateFolder(const std::filesystem::path& folder)
     return true;
 }
 
+bool folderIsWritable(const std::filesystem::path& folder)
+{
+    std::string probe = (folder / ".penlark-write-test.XXXXXX").string();
+    const int descriptor = ::mkstemp(probe.data());
+    if (descriptor < 0) return false;
+    ::close(descriptor);
+    ::unlink(probe.c_str());
+    return true;
+}
+
+std::string plainFileName(const std::string& title)
+{
+    // 255 bytes is the usual limit of a name; room is left for an extension and a " (2)".
+    constexpr std::size_t kLongest = 200;
+    std::string name;
+    for (const char c : title) {
+        const bool forbidden = c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' || c == '"' || c == '<' ||
+                               c == '>' || c == '|' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+        name += forbidden ? '_' : c;
+    }
+    const std::size_t first = name.find_first_not_of(". ");
+    name = first == std::string::npos ? std::string() : name.substr(first);
+    if (name.size() > kLongest) {
+        std::size_t cut = kLongest;
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;  // not inside a character
+        name.resize(cut);
+    }
+    while (!name.empty() && (name.back() == ' ' || name.back() == '.')) name.pop_back();
+    return name.empty() ? "未命名" : name;
+}
+
 bool isOurTemporaryName(const std::string& name)
 {
     if (name.size() != 17 || !name.starts_with(".plk-") || !name.ends_with(".tmp")) return false;

@@ -83,6 +83,17 @@ std::optional<std::string> writePrivateFileAtomically(const std::filesystem::pat
 // someone else, is not ours, and false is returned.
 bool makePrivateFolder(const std::filesystem::path& folder);
 
+// Whether a file can be made in the folder: tried, not guessed from the permission bits
+// (which say nothing for root, a read-only mount or a full disk).
+bool folderIsWritable(const std::filesystem::path& folder);
+
+// A file name made of a title (UTF-8), for a save dialog to propose: the characters no file
+// name may hold here or on Windows become "_", so a title such as "../x" proposes a name in
+// the chosen folder, never a path; leading dots and blanks go (a hidden file, a folder
+// above), an empty result is "未命名", and a long one is cut, between characters, to what a
+// file system takes with an extension after it.
+std::string plainFileName(const std::string& title);
+
 // Whether a file name is that of an atomic write's temporary file: ".plk-", eight hex
 // digits, ".tmp". It stands in the target's folder and is short whatever the target's name.
 bool isOurTemporaryName(const std::string& fileName);

@@ -22,6 +22,8 @@
 
 int main(int argc, char* argv[])
 {
+    // Before the toolkit reads it: with no home, its folders would be made in "/".
+    penlark::settleHomeFolder();
     QApplication application(argc, argv);
     penlark::initPlatformResources();
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));

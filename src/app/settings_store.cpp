@@ -138,6 +138,48 @@ std::string singleLine(const GbText& text)
     return line;
 }
 
+// Puts the line "key=value" where the key stands, at the end of its section, or in a new
+// section at the end.
+void putValue(std::vector<std::string>& lines, const std::string& section, const std::string& key,
+              const std::string& value)
+{
+    const std::string entry = key + "=" + value;
+    const Position position = locate(lines, section, key);
+    if (position.key >= 0) {
+        lines[static_cast<std::size_t>(position.key)] = entry;
+    } else if (position.section >= 0) {
+        lines.insert(lines.begin() + position.sectionEnd + 1, entry);
+    } else {
+        while (!lines.empty() && trimmed(lines.back()).empty()) lines.pop_back();
+        lines.push_back("[" + section + "]");
+        lines.push_back(entry);
+    }
+}
+
+// Sets or clears the read-only mark (the write bits) of the settings file itself, never of
+// what a link in its place points to: another program's file, or as root a system file,
+// would have its mode changed. The file is pinned by a descriptor that does not follow a
+// link and changed through it, so a link put there meanwhile is not followed either.
+// `onlyWhenMarked`: clear the mark only where it is set, leaving other modes alone.
+void changeWriteMark(const std::filesystem::path& path, bool readOnly, bool onlyWhenMarked)
+{
+    const int pinned = ::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (pinned < 0) return;
+    struct stat status {};
+    if (::fstat(pinned, &status) == 0 && S_ISREG(status.st_mode) && !(onlyWhenMarked && (status.st_mode & 0222) != 0)) {
+        mode_t mode = status.st_mode & 07777;
+        mode = readOnly ? (mode & ~mode_t{0222}) : (mode | S_IWUSR);
+        const std::string through = "/proc/self/fd/" + std::to_string(pinned);
+        if (::chmod(through.c_str(), mode) != 0 && errno == ENOENT) {
+            // No /proc: the path itself, checked again just before.
+            struct stat again {};
+            if (::lstat(path.c_str(), &again) == 0 && S_ISREG(again.st_mode) && again.st_ino == status.st_ino)
+                ::chmod(path.c_str(), mode);
+        }
+    }
+    ::close(pinned);
+}
+
 // An exclusive lock on the folder of a settings file while one write reads and replaces it.
 // The file itself cannot carry the lock: each write puts a new file in its place. Another
 // copy holds it for a moment only; past a second something else holds it, and the write
@@ -177,6 +219,39 @@ struct SettingsStore::ParsedFiles {
     };
     std::map<std::string, Entry> entries;
     std::vector<std::string> none;
+
+    // Values whose write failed, by file: read back from here, so the rest of the run goes on
+    // with them (a first run's white text stays white), and written with the next write to
+    // that file that lands.
+    struct Held {
+        std::string section;
+        std::string key;
+        std::string value;
+    };
+    std::map<std::string, std::vector<Held>> held;
+
+    const Held* heldValue(const std::string& path, std::string_view section, std::string_view key) const
+    {
+        const auto found = held.find(path);
+        if (found == held.end()) return nullptr;
+        for (const Held& value : found->second) {
+            if (sameName(value.section, section) && sameName(value.key, key)) return &value;
+        }
+        return nullptr;
+    }
+    void hold(const std::string& path, std::string section, std::string key, std::string value)
+    {
+        forget(path, section, key);
+        held[path].push_back({std::move(section), std::move(key), std::move(value)});
+    }
+    void forget(const std::string& path, std::string_view section, std::string_view key)
+    {
+        const auto found = held.find(path);
+        if (found == held.end()) return;
+        std::erase_if(found->second, [&](const Held& value) {
+            return sameName(value.section, section) && sameName(value.key, key);
+        });
+    }
 };
 
 SettingsStore::SettingsStore(std::filesystem::path programDirectory)
@@ -231,8 +306,12 @@ bool SettingsStore::exists(SettingsLocation location) const
 
 GbText SettingsStore::readValue(SettingsLocation location, const GbText& section, const GbText& key) const
 {
+    const std::filesystem::path path = pathOf(location);
+    if (const ParsedFiles::Held* held = parsed_->heldValue(path.string(), section.bytes(), singleLine(key))) {
+        return GbText::fromBytes(held->value);
+    }
     bool exists = false;
-    const std::vector<std::string>& lines = linesOf(pathOf(location), exists);
+    const std::vector<std::string>& lines = linesOf(path, exists);
     const Position position = locate(lines, section.bytes(), key.bytes());
     if (position.key < 0) return {};
     return GbText::fromBytes(std::string(keyLine(lines[static_cast<std::size_t>(position.key)])->value));
@@ -252,6 +331,7 @@ bool SettingsStore::writeValue(SettingsLocation location, const GbText& section,
         const FolderLock lock(path.parent_path());
         failure = writeLocked(path, section, key, value);
     }
+    if (failure) parsed_->hold(path.string(), singleLine(section), singleLine(key), singleLine(value));
     tell(path, failure);
     return !failure;
 }
@@ -273,6 +353,8 @@ std::optional<std::int32_t> SettingsStore::addToNumber(SettingsLocation location
                 : intFromText(GbText::fromBytes(std::string(keyLine(lines[static_cast<std::size_t>(position.key)])->value)));
         sum = std::clamp<std::int64_t>(stored + change, std::numeric_limits<std::int32_t>::min(),
                                        std::numeric_limits<std::int32_t>::max());
+        // Not held when it fails: the caller keeps the change and adds it at its next write.
+        parsed_->forget(path.string(), section.bytes(), singleLine(key));
         failure = writeLocked(path, section, key, textFromInt(sum));
     }
     tell(path, failure);
@@ -285,9 +367,7 @@ std::optional<std::string> SettingsStore::writeLocked(const std::filesystem::pat
 {
     // The mark another copy left when it closed (or this one, before a restart) would turn
     // every later write away; start-up clears it too.
-    struct stat status {};
-    if (::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && (status.st_mode & 0222) == 0)
-        ::chmod(path.c_str(), (status.st_mode & 07777) | S_IWUSR);
+    changeWriteMark(path, false, true);
 
     // A file that is there but cannot be read is left alone: rewriting it from nothing would
     // lose every other setting and the balance.
@@ -297,22 +377,21 @@ std::optional<std::string> SettingsStore::writeLocked(const std::filesystem::pat
     const auto type = std::filesystem::symlink_status(path, error).type();
     if (!readable && type == std::filesystem::file_type::directory) return "同名文件夹已经存在：" + path.string();
     if (!readable && type != std::filesystem::file_type::not_found) return "文件无法读取：" + path.string();
-    const std::string keyName = singleLine(key);
-    const std::string entry = keyName + "=" + singleLine(value);
-    const Position position = locate(lines, section.bytes(), keyName);
-    if (position.key >= 0) {
-        lines[static_cast<std::size_t>(position.key)] = entry;
-    } else if (position.section >= 0) {
-        lines.insert(lines.begin() + position.sectionEnd + 1, entry);
-    } else {
-        while (!lines.empty() && trimmed(lines.back()).empty()) lines.pop_back();
-        lines.push_back("[" + singleLine(section) + "]");
-        lines.push_back(entry);
+    // What earlier writes could not store goes in with this one.
+    const auto held = parsed_->held.find(path.string());
+    if (held != parsed_->held.end()) {
+        for (const ParsedFiles::Held& value : held->second) {
+            if (!(sameName(value.section, singleLine(section)) && sameName(value.key, singleLine(key))))
+                putValue(lines, value.section, value.key, value.value);
+        }
     }
+    putValue(lines, singleLine(section), singleLine(key), singleLine(value));
 
     std::string bytes;
     for (const std::string& line : lines) bytes += line + "\r\n";
-    return writeWholeFileAtomically(path, bytes);
+    std::optional<std::string> failure = writeWholeFileAtomically(path, bytes);
+    if (!failure) parsed_->held.erase(path.string());
+    return failure;
 }
 
 void SettingsStore::tell(const std::filesystem::path& path, const std::optional<std::string>& failure)
@@ -324,19 +403,14 @@ void SettingsStore::tell(const std::filesystem::path& path, const std::optional<
 
 void SettingsStore::setAttributes(SettingsLocation location, FileAttributes attributes)
 {
-    const std::filesystem::path path = pathOf(location);
-    struct stat status {};
-    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return;
-    mode_t mode = status.st_mode & 07777;
-    mode = attributes.readOnly ? (mode & ~mode_t{0222}) : (mode | S_IWUSR);
-    ::chmod(path.c_str(), mode);
+    changeWriteMark(pathOf(location), attributes.readOnly, false);
 }
 
 FileAttributes SettingsStore::attributes(SettingsLocation location) const
 {
     FileAttributes result;
     struct stat status {};
-    if (::stat(pathOf(location).c_str(), &status) != 0) return result;
+    if (::lstat(pathOf(location).c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return result;
     result.readOnly = (status.st_mode & 0222) == 0;
     return result;
 }

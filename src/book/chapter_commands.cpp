@@ -37,7 +37,7 @@ std::optional<std::filesystem::path> askChapterPath(App& app)
     const std::filesystem::path book = currentBookFolder(app);
     FileDialogRequest request;
     request.initialDirectory = book.empty() ? app.folders.documents : book;
-    request.proposedName = std::filesystem::path(app.view.text("章节名称").toUtf8() + ".txt");
+    request.proposedName = std::filesystem::path(plainFileName(app.view.text("章节名称").toUtf8()) + ".txt");
     request.filter = dialog.filter;
     request.defaultExtension = dialog.defaultExtension;
     return app.ui.saveFileDialog(request);

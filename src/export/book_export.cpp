@@ -42,20 +42,6 @@ std::string modifiedStamp(const App& app)
 
 } // namespace
 
-std::string plainFileName(const std::string& title)
-{
-    std::string name;
-    for (char c : title) {
-        const bool forbidden = c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' || c == '"' || c == '<' ||
-                               c == '>' || c == '|' || static_cast<unsigned char>(c) < 0x20;
-        name += forbidden ? '_' : c;
-    }
-    // Leading dots would hide the file or name a folder above.
-    const std::size_t first = name.find_first_not_of(". ");
-    name = first == std::string::npos ? std::string() : name.substr(first);
-    return name.empty() ? "未命名" : name;
-}
-
 std::vector<ExportChapter> chaptersToExport(App& app, const ExportRequest& request, std::vector<std::string>& unreadable)
 {
     std::vector<ExportChapter> chapters;

@@ -36,8 +36,4 @@ std::vector<ExportChapter> chaptersToExport(App& app, const ExportRequest& reque
 // The book's bytes in the requested format; progress goes to the window's services.
 std::string exportBytes(App& app, const ExportRequest& request, const std::vector<ExportChapter>& chapters);
 
-// A file name made of a title: the characters no file name may hold become "_", so a title
-// such as "../x" proposes a name in the chosen folder, never a path.
-std::string plainFileName(const std::string& title);
-
 } // namespace penlark

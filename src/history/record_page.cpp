@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <string>
+#include <system_error>
 
 namespace penlark {
 
@@ -86,8 +87,12 @@ void tellSetAside(App& app, WritingRecord& record)
     if (sessionInProgress(app)) return;
     const std::optional<std::filesystem::path> old = record.takeSetAside();
     if (!old) return;
-    const GbText line = "写作记录文件已损坏或无法使用，已改名保存为：\r\n"_gb + GbText::fromUtf8(old->string()) +
-                        "\r\n并新建了一份记录。写作不受影响。"_gb;
+    // A link was moved aside, not what it points to: that file is left as it was.
+    std::error_code error;
+    const GbText what = std::filesystem::is_symlink(*old, error)
+                            ? "写作记录文件的位置上是一个指向别处的链接，为了不改动它指向的文件，已把链接改名为：\r\n"_gb
+                            : "写作记录文件已损坏或无法使用，已改名保存为：\r\n"_gb;
+    const GbText line = what + GbText::fromUtf8(old->string()) + "\r\n并新建了一份记录。写作不受影响。"_gb;
     app.view.setText("记录提示", "旧记录已另存为 "_gb + GbText::fromUtf8(old->filename().string()));
     app.ui.messageBox(line, mb::Ok | mb::IconWarning, programTitle());
 }

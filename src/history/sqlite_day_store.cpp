@@ -1,11 +1,8 @@
 #include "history/sqlite_day_store.h"
 
-#include "app/spare_name.h"
 #include "history/record_schema.h"
+#include "history/sqlite_file.h"
 
-#include <sqlite3.h>
-
-#include <cstdio>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -16,37 +13,13 @@ namespace {
 
 // Long enough for the other copy's few-row transaction, short enough not to be felt.
 constexpr int kBusyMilliseconds = 250;
-// Writes are tried every few seconds; this many refusals in a row is about a minute.
-constexpr int kBusyWritesBeforeSettingAside = 12;
-
-bool isBusy(int code) { return (code & 0xFF) == SQLITE_BUSY || (code & 0xFF) == SQLITE_LOCKED; }
-bool isDamage(int code) { return (code & 0xFF) == SQLITE_CORRUPT || (code & 0xFF) == SQLITE_NOTADB; }
-
-class Statement {
-public:
-    Statement(sqlite3* db, const char* sql) { code = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr); }
-    ~Statement() { sqlite3_finalize(statement); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    sqlite3_stmt* statement = nullptr;
-    int code = SQLITE_OK;
-};
-
-int exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
-
-void removeQuietly(const std::filesystem::path& path)
-{
-    std::error_code error;
-    std::filesystem::remove(path, error);
-}
 
 } // namespace
 
 SqliteDayStore::SqliteDayStore(std::filesystem::path path, const Clock& clock) : path_(std::move(path)), clock_(clock)
 {
-    const Outcome outcome = open();
-    if (outcome == Outcome::Damaged) setAsideAndRebuild();
+    Outcome outcome = open();
+    if (mustSetAside(outcome)) setAsideAndRebuild();
 }
 
 SqliteDayStore::~SqliteDayStore() { close(); }
@@ -60,28 +33,25 @@ void SqliteDayStore::close()
 SqliteDayStore::Outcome SqliteDayStore::open()
 {
     close();
-    std::error_code error;
-    std::filesystem::create_directories(path_.parent_path(), error);
-    if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK) {
-        close();
-        return Outcome::Unavailable;
+    switch (openOwnDatabase(path_, db_, kBusyMilliseconds)) {
+    case OpenResult::Opened: return prepareSchema();
+    case OpenResult::Link: return Outcome::NotOurs;
+    case OpenResult::Failed: break;
     }
-    sqlite3_busy_timeout(db_, kBusyMilliseconds);
-    return prepareSchema();
+    return Outcome::Unavailable;
 }
 
 SqliteDayStore::Outcome SqliteDayStore::prepareSchema()
 {
     // The first statement reads the file: this is where a file that is no database shows.
     int code = exec(db_, "PRAGMA journal_mode=WAL");
-    if (isDamage(code)) return Outcome::Damaged;
+    if (looksDamaged(code)) return Outcome::Damaged;
     if (isBusy(code)) return Outcome::Busy;
     if (code != SQLITE_OK) return Outcome::Unavailable;
     exec(db_, "PRAGMA synchronous=NORMAL");
 
     code = exec(db_, "BEGIN IMMEDIATE");
-    if (code != SQLITE_OK) return isDamage(code) ? Outcome::Damaged : isBusy(code) ? Outcome::Busy : Outcome::Unavailable;
+    if (code != SQLITE_OK) return looksDamaged(code) ? Outcome::Damaged : isBusy(code) ? Outcome::Busy : Outcome::Unavailable;
     int version = -1;
     {
         Statement query(db_, "PRAGMA user_version");
@@ -95,13 +65,15 @@ SqliteDayStore::Outcome SqliteDayStore::prepareSchema()
         // A new file, or one an earlier version made; a second copy starting at the same
         // moment waits on the lock and then finds the tables made.
         code = upgradeRecordSchema(db_, version);
-        if (code != SQLITE_OK) outcome = isDamage(code) ? Outcome::Damaged : Outcome::Unavailable;
+        if (code != SQLITE_OK) outcome = looksDamaged(code) ? Outcome::Damaged : Outcome::Unavailable;
+    } else if (version > kSchemaVersion) {
+        outcome = Outcome::NotOurs;  // a later version's layout, which this one would misread
     } else if (version != kSchemaVersion) {
         outcome = isBusy(code) ? Outcome::Busy : Outcome::Damaged;
     }
     if (outcome == Outcome::Ok) {
         code = exec(db_, "COMMIT");
-        if (code != SQLITE_OK) outcome = isDamage(code) ? Outcome::Damaged : Outcome::Unavailable;
+        if (code != SQLITE_OK) outcome = looksDamaged(code) ? Outcome::Damaged : Outcome::Unavailable;
     }
     if (outcome != Outcome::Ok) {
         exec(db_, "ROLLBACK");
@@ -110,25 +82,21 @@ SqliteDayStore::Outcome SqliteDayStore::prepareSchema()
     return outcome;
 }
 
+bool SqliteDayStore::mustSetAside(Outcome& outcome)
+{
+    if (outcome == Outcome::NotOurs) return true;
+    if (outcome != Outcome::Damaged) return false;
+    if (integrityFails(path_)) return true;
+    // A statement failed as if the file were damaged, yet SQLite's own check finds it whole:
+    // tried again later, nothing set aside.
+    outcome = Outcome::Unavailable;
+    return false;
+}
+
 void SqliteDayStore::setAsideAndRebuild()
 {
     close();
-    const std::filesystem::path target = spareNameBeside(path_, ".damaged-", clock_.now());
-    std::error_code error;
-    std::filesystem::rename(path_, target, error);
-    if (error) {
-        removeQuietly(path_);  // cannot be kept; it must not stop the record
-    } else {
-        // The log and index travel with their database, or the new one would read them.
-        for (const char* companion : {"-wal", "-shm"}) {
-            const std::filesystem::path from = path_.string() + companion;
-            if (std::filesystem::exists(from)) std::filesystem::rename(from, target.string() + companion, error);
-        }
-        setAside_ = target;
-    }
-    removeQuietly(path_.string() + "-wal");
-    removeQuietly(path_.string() + "-shm");
-    busyWrites_ = 0;
+    if (std::optional<std::filesystem::path> aside = setDatabaseAside(path_, clock_.now())) setAside_ = std::move(aside);
     open();
 }
 
@@ -139,7 +107,7 @@ SqliteDayStore::Outcome SqliteDayStore::write(const std::vector<DayRow>& days, c
     }
     auto fail = [this](int code) {
         exec(db_, "ROLLBACK");
-        return isDamage(code) ? Outcome::Damaged : isBusy(code) ? Outcome::Busy : Outcome::Unavailable;
+        return looksDamaged(code) ? Outcome::Damaged : isBusy(code) ? Outcome::Busy : Outcome::Unavailable;
     };
     int code = exec(db_, "BEGIN IMMEDIATE");
     if (code != SQLITE_OK) return fail(code);
@@ -184,16 +152,18 @@ StoreResult SqliteDayStore::add(const std::vector<DayRow>& days, const std::vect
 {
     // A file removed while the program runs: start a new one where it was.
     if (db_ != nullptr && !std::filesystem::exists(path_)) open();
+    // A lock held by another copy or another program, however long, is no damage: the counts
+    // wait in memory and are tried again.
     Outcome outcome = write(days, documents);
-    if (outcome == Outcome::Busy && ++busyWrites_ >= kBusyWritesBeforeSettingAside) outcome = Outcome::Damaged;
-    if (outcome == Outcome::Damaged) {
+    if (mustSetAside(outcome)) {
         setAsideAndRebuild();
         outcome = write(days, documents);
     }
     switch (outcome) {
-    case Outcome::Ok: busyWrites_ = 0; return StoreResult::Written;
+    case Outcome::Ok: return StoreResult::Written;
     case Outcome::Busy: return StoreResult::Busy;
     case Outcome::Damaged:
+    case Outcome::NotOurs:
     case Outcome::Unavailable: return StoreResult::Unavailable;
     }
     return StoreResult::Unavailable;
@@ -219,7 +189,7 @@ std::vector<DayRow> SqliteDayStore::days()
         }
         if (code == SQLITE_DONE) return rows;
         rows.clear();
-        if (!isDamage(code)) return rows;
+        if (!looksDamaged(code) || !integrityFails(path_)) return rows;
         setAsideAndRebuild();
     }
     return rows;

@@ -14,10 +14,11 @@ namespace penlark {
 // The record as an SQLite database in write-ahead-log mode, so a second running copy reads
 // and writes beside this one; every write is a short additive transaction.
 //
-// A file that is no database, a damaged one or one of a newer, unknown layout is renamed to
-// "<name>.damaged-<date>-<time>.sqlite" beside it and a new one is made. A lock held by
-// another copy is waited on briefly; when it never goes, the write is tried again later, and
-// after a minute of that the file is treated as damaged.
+// A file that is no database, one SQLite's own check finds damaged, one of a newer, unknown
+// layout, or a link in the file's place is renamed to "<name>.damaged-<date>-<time>.sqlite"
+// beside it (a link is moved, never what it points to) and a new one is made. A lock held by
+// another copy or another program is waited on briefly; while it stays, the write is tried
+// again later, for as long as it takes: a held lock is no damage.
 class SqliteDayStore final : public DayStore {
 public:
     static constexpr int kSchemaVersion = kRecordSchemaVersion;
@@ -37,18 +38,21 @@ public:
     const std::filesystem::path& path() const { return path_; }
 
 private:
-    enum class Outcome { Ok, Busy, Damaged, Unavailable };
+    // NotOurs: a link in the file's place, or a later version's layout; set aside unchecked.
+    enum class Outcome { Ok, Busy, Damaged, NotOurs, Unavailable };
 
     Outcome open();
     void close();
     Outcome prepareSchema();
     Outcome write(const std::vector<DayRow>& days, const std::vector<SavedDocument>& documents);
+    // Whether the outcome calls for setting the file aside; damage not confirmed by SQLite's
+    // check becomes Unavailable.
+    bool mustSetAside(Outcome& outcome);
     void setAsideAndRebuild();
 
     std::filesystem::path path_;
     const Clock& clock_;
     sqlite3* db_ = nullptr;
-    int busyWrites_ = 0;
     std::optional<std::filesystem::path> setAside_;
 };
 

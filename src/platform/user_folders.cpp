@@ -8,8 +8,10 @@
 #include <QStandardPaths>
 #include <QTranslator>
 
-#include <fcntl.h>
+#include <pwd.h>
 #include <unistd.h>
+
+#include <cstdlib>
 
 #include <string>
 #include <system_error>
@@ -18,14 +20,46 @@ namespace penlark {
 
 namespace fs = std::filesystem;
 
-bool folderIsWritable(const fs::path& folder)
+namespace {
+
+// A home that names no place of the user's own.
+bool unsuitableHome(const char* home)
 {
-    std::string probe = (folder / ".penlark-write-test.XXXXXX").string();
-    const int descriptor = ::mkstemp(probe.data());
-    if (descriptor < 0) return false;
-    ::close(descriptor);
-    ::unlink(probe.c_str());
-    return true;
+    if (home == nullptr || *home == '\0') return true;
+    const fs::path path(home);
+    return !path.is_absolute() || path.lexically_normal() == fs::path("/");
+}
+
+} // namespace
+
+fs::path chooseHomeFolder(const char* home, const char* userHome, const fs::path& temporary)
+{
+    if (!unsuitableHome(home)) return home;
+    std::error_code error;
+    if (!unsuitableHome(userHome) && fs::is_directory(userHome, error)) return userHome;
+    return temporary;
+}
+
+void settleHomeFolder()
+{
+    const char* home = std::getenv("HOME");
+    if (!unsuitableHome(home)) return;
+    const passwd* user = ::getpwuid(::getuid());
+    std::error_code error;
+    fs::path temporary = fs::temp_directory_path(error);
+    if (error) temporary = "/tmp";
+    const fs::path chosen = chooseHomeFolder(home, user != nullptr ? user->pw_dir : nullptr, temporary);
+    ::setenv("HOME", chosen.c_str(), 1);
+}
+
+fs::path writableDialogFolder(const std::vector<fs::path>& candidates)
+{
+    for (const fs::path& folder : candidates) {
+        if (!folder.empty() && folderIsWritable(folder)) return folder;
+    }
+    std::error_code error;
+    const fs::path temporary = fs::temp_directory_path(error);
+    return error ? fs::path("/tmp") : temporary;
 }
 
 bool isInstalledLayout(const fs::path& programDirectory)
@@ -55,11 +89,10 @@ UserFolders standardUserFolders()
     UserFolders user;
     user.config = pathFromQString(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)) / "penlark";
     user.data = pathFromQString(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)) / "penlark";
-    user.documents = pathFromQString(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
-    std::error_code error;
-    if (user.documents.empty() || !fs::is_directory(user.documents, error)) {
-        user.documents = pathFromQString(QStandardPaths::writableLocation(QStandardPaths::HomeLocation));
-    }
+    // A read-only home (or documents folder) would open every dialog where nothing can be saved.
+    user.documents = writableDialogFolder(
+        {pathFromQString(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)),
+         pathFromQString(QStandardPaths::writableLocation(QStandardPaths::HomeLocation))});
     return user;
 }
 

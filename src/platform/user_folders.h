@@ -1,8 +1,10 @@
 #pragma once
 
 #include "app/app_folders.h"
+#include "app/files.h"
 
 #include <filesystem>
+#include <vector>
 
 class QCoreApplication;
 
@@ -15,8 +17,17 @@ struct UserFolders {
     std::filesystem::path documents;  // ~/Documents, or the home folder when there is none
 };
 
-// Whether a file can be made in the folder: tried, not guessed from the permission bits.
-bool folderIsWritable(const std::filesystem::path& folder);
+// The home folder for this run when HOME names none: the user database's, else the
+// system's temporary folder. With HOME unset the desktop's folders would be made in "/"
+// (as root, "/.config/penlark"). `home` and `userHome` may be null.
+std::filesystem::path chooseHomeFolder(const char* home, const char* userHome, const std::filesystem::path& temporary);
+// Sets HOME to chooseHomeFolder's answer when it is unset, empty, relative or "/"; before the
+// toolkit reads it.
+void settleHomeFolder();
+
+// Where the file dialogs start: the first of the candidates (the documents folder, then the
+// home folder) in which a file can be made, else the system's temporary folder.
+std::filesystem::path writableDialogFolder(const std::vector<std::filesystem::path>& candidates);
 
 // Whether the program runs from an installed tree: "<prefix>/bin" beside
 // "<prefix>/share/penlark". Such a program keeps nothing beside itself, whoever runs it.

@@ -1,11 +1,9 @@
 #include "versions/sqlite_version_store.h"
 
-#include "app/spare_name.h"
+#include "history/sqlite_file.h"
 
-#include <sqlite3.h>
 #include <zlib.h>
 
-#include <cstdio>
 #include <map>
 #include <string>
 #include <system_error>
@@ -19,33 +17,6 @@ namespace {
 constexpr int kBusyMilliseconds = 250;
 // Fast and still about halves Chinese text; a save waits for it.
 constexpr int kCompressionLevel = 1;
-
-bool isBusy(int code) { return (code & 0xFF) == SQLITE_BUSY || (code & 0xFF) == SQLITE_LOCKED; }
-bool isDamage(int code) { return (code & 0xFF) == SQLITE_CORRUPT || (code & 0xFF) == SQLITE_NOTADB; }
-
-class Statement {
-public:
-    Statement(sqlite3* db, const char* sql) { code = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr); }
-    ~Statement() { sqlite3_finalize(statement); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    void bindBlob(int index, const std::string& value)
-    {
-        sqlite3_bind_blob(statement, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
-    }
-
-    sqlite3_stmt* statement = nullptr;
-    int code = SQLITE_OK;
-};
-
-int exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
-
-void removeQuietly(const std::filesystem::path& path)
-{
-    std::error_code error;
-    std::filesystem::remove(path, error);
-}
 
 std::uint32_t checksumOf(const std::string& bytes)
 {
@@ -97,7 +68,8 @@ std::int64_t chapterId(sqlite3* db, const ChapterKey& chapter, int& code)
 SqliteVersionStore::SqliteVersionStore(std::filesystem::path path, const Clock& clock)
     : path_(std::move(path)), clock_(clock)
 {
-    if (open() == Outcome::Damaged) setAsideAndRebuild();
+    Outcome outcome = open();
+    if (mustSetAside(outcome)) setAsideAndRebuild();
 }
 
 SqliteVersionStore::~SqliteVersionStore() { close(); }
@@ -111,14 +83,11 @@ void SqliteVersionStore::close()
 SqliteVersionStore::Outcome SqliteVersionStore::open()
 {
     close();
-    std::error_code error;
-    std::filesystem::create_directories(path_.parent_path(), error);
-    if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK) {
-        close();
-        return Outcome::Unavailable;
+    switch (openOwnDatabase(path_, db_, kBusyMilliseconds)) {
+    case OpenResult::Opened: break;
+    case OpenResult::Link: return Outcome::NotOurs;
+    case OpenResult::Failed: return Outcome::Unavailable;
     }
-    sqlite3_busy_timeout(db_, kBusyMilliseconds);
     const Outcome outcome = prepareSchema();
     if (outcome != Outcome::Ok) close();
     return outcome;
@@ -130,13 +99,13 @@ SqliteVersionStore::Outcome SqliteVersionStore::prepareSchema()
     exec(db_, "PRAGMA auto_vacuum=INCREMENTAL");
     // The first statement reads the file: this is where a file that is no database shows.
     int code = exec(db_, "PRAGMA journal_mode=WAL");
-    if (isDamage(code)) return Outcome::Damaged;
+    if (looksDamaged(code)) return Outcome::Damaged;
     if (isBusy(code)) return Outcome::Busy;
     if (code != SQLITE_OK) return Outcome::Unavailable;
     exec(db_, "PRAGMA synchronous=NORMAL");
 
     code = exec(db_, "BEGIN IMMEDIATE");
-    if (code != SQLITE_OK) return isDamage(code) ? Outcome::Damaged : isBusy(code) ? Outcome::Busy : Outcome::Unavailable;
+    if (code != SQLITE_OK) return looksDamaged(code) ? Outcome::Damaged : isBusy(code) ? Outcome::Busy : Outcome::Unavailable;
     int version = -1;
     {
         Statement query(db_, "PRAGMA user_version");
@@ -164,36 +133,34 @@ SqliteVersionStore::Outcome SqliteVersionStore::prepareSchema()
                     " body BLOB NOT NULL);"
                     "CREATE INDEX IF NOT EXISTS versions_of_chapter ON versions(chapter, written_at);"
                     "PRAGMA user_version=1;");
-        if (code != SQLITE_OK) outcome = isDamage(code) ? Outcome::Damaged : Outcome::Unavailable;
+        if (code != SQLITE_OK) outcome = looksDamaged(code) ? Outcome::Damaged : Outcome::Unavailable;
+    } else if (version > kSchemaVersion) {
+        outcome = Outcome::NotOurs;  // a later version's layout, which this one would misread
     } else if (version != kSchemaVersion) {
         outcome = isBusy(code) ? Outcome::Busy : Outcome::Damaged;
     }
     if (outcome == Outcome::Ok) {
         code = exec(db_, "COMMIT");
-        if (code != SQLITE_OK) outcome = isDamage(code) ? Outcome::Damaged : Outcome::Unavailable;
+        if (code != SQLITE_OK) outcome = looksDamaged(code) ? Outcome::Damaged : Outcome::Unavailable;
     }
     if (outcome != Outcome::Ok) exec(db_, "ROLLBACK");
     return outcome;
 }
 
+bool SqliteVersionStore::mustSetAside(Outcome& outcome)
+{
+    if (outcome == Outcome::NotOurs) return true;
+    if (outcome != Outcome::Damaged) return false;
+    if (integrityFails(path_)) return true;
+    // Failed as if damaged, yet SQLite's own check finds the file whole: refused for now.
+    outcome = Outcome::Unavailable;
+    return false;
+}
+
 void SqliteVersionStore::setAsideAndRebuild()
 {
     close();
-    const std::filesystem::path target = spareNameBeside(path_, ".damaged-", clock_.now());
-    std::error_code error;
-    std::filesystem::rename(path_, target, error);
-    if (error) {
-        removeQuietly(path_);  // cannot be kept; it must not stop the history
-    } else {
-        // The log and index travel with their database, or the new one would read them.
-        for (const char* companion : {"-wal", "-shm"}) {
-            const std::filesystem::path from = path_.string() + companion;
-            if (std::filesystem::exists(from)) std::filesystem::rename(from, target.string() + companion, error);
-        }
-        setAside_ = target;
-    }
-    removeQuietly(path_.string() + "-wal");
-    removeQuietly(path_.string() + "-shm");
+    if (std::optional<std::filesystem::path> aside = setDatabaseAside(path_, clock_.now())) setAside_ = std::move(aside);
     open();
 }
 
@@ -212,7 +179,7 @@ SqliteVersionStore::Outcome SqliteVersionStore::write(const ChapterKey& chapter,
     if (const Outcome opened = ready(); opened != Outcome::Ok) return opened;
     auto fail = [this](int code) {
         exec(db_, "ROLLBACK");
-        return isDamage(code) ? Outcome::Damaged : isBusy(code) ? Outcome::Busy : Outcome::Unavailable;
+        return looksDamaged(code) ? Outcome::Damaged : isBusy(code) ? Outcome::Busy : Outcome::Unavailable;
     };
     int code = exec(db_, "BEGIN IMMEDIATE");
     if (code != SQLITE_OK) return fail(code);
@@ -308,6 +275,7 @@ KeepResult SqliteVersionStore::resultOf(Outcome outcome)
     case Outcome::Unchanged: return KeepResult::Unchanged;
     case Outcome::Busy: return KeepResult::Busy;
     case Outcome::Damaged:
+    case Outcome::NotOurs:
     case Outcome::Unavailable: return KeepResult::Unavailable;
     }
     return KeepResult::Unavailable;
@@ -320,7 +288,7 @@ KeepResult SqliteVersionStore::keep(const ChapterKey& chapter, const VersionToKe
     if (!body) return KeepResult::Unavailable;
     const std::uint32_t checksum = checksumOf(version.bytes);
     Outcome outcome = write(chapter, version, *body, checksum, now);
-    if (outcome == Outcome::Damaged) {
+    if (mustSetAside(outcome)) {
         setAsideAndRebuild();
         outcome = write(chapter, version, *body, checksum, now);
     }
@@ -351,7 +319,7 @@ std::vector<VersionInfo> SqliteVersionStore::versions(const ChapterKey& chapter)
         }
         if (code == SQLITE_DONE) return rows;
         rows.clear();
-        if (!isDamage(code)) return rows;
+        if (!looksDamaged(code) || !integrityFails(path_)) return rows;
         setAsideAndRebuild();
     }
     return rows;
@@ -373,7 +341,7 @@ SqliteVersionStore::Outcome SqliteVersionStore::move(const ChapterKey& from, con
     if (const Outcome opened = ready(); opened != Outcome::Ok) return opened;
     auto fail = [this](int code) {
         exec(db_, "ROLLBACK");
-        return isDamage(code) ? Outcome::Damaged : isBusy(code) ? Outcome::Busy : Outcome::Unavailable;
+        return looksDamaged(code) ? Outcome::Damaged : isBusy(code) ? Outcome::Busy : Outcome::Unavailable;
     };
     int code = exec(db_, "BEGIN IMMEDIATE");
     if (code != SQLITE_OK) return fail(code);
@@ -407,7 +375,7 @@ SqliteVersionStore::Outcome SqliteVersionStore::move(const ChapterKey& from, con
 KeepResult SqliteVersionStore::moveChapter(const ChapterKey& from, const ChapterKey& to)
 {
     Outcome outcome = move(from, to);
-    if (outcome == Outcome::Damaged) {
+    if (mustSetAside(outcome)) {
         setAsideAndRebuild();
         outcome = move(from, to);
     }

@@ -12,9 +12,11 @@ namespace penlark {
 // The versions as an SQLite database in write-ahead-log mode beside the record of days, each
 // version compressed with zlib on its own, so that any one can be read or dropped alone.
 //
-// A file that is no database, a damaged one or one of a newer, unknown layout is renamed to
-// "<name>.damaged-<date>-<time>.sqlite" beside it and a new one is made. A lock held by
-// another copy is waited on briefly, then the write is refused for now.
+// A file that is no database, one SQLite's own check finds damaged, one of a newer, unknown
+// layout, or a link in the file's place is renamed to "<name>.damaged-<date>-<time>.sqlite"
+// beside it (a link is moved, never what it points to) and a new one is made. A lock held by
+// another copy or another program is waited on briefly, then the write is refused for now;
+// a held lock is no damage.
 class SqliteVersionStore final : public VersionStore {
 public:
     static constexpr int kSchemaVersion = 1;
@@ -34,7 +36,8 @@ public:
     const std::filesystem::path& path() const { return path_; }
 
 private:
-    enum class Outcome { Ok, Unchanged, Busy, Damaged, Unavailable };
+    // NotOurs: a link in the file's place, or a later version's layout; set aside unchecked.
+    enum class Outcome { Ok, Unchanged, Busy, Damaged, NotOurs, Unavailable };
 
     Outcome open();
     void close();
@@ -44,6 +47,9 @@ private:
     Outcome move(const ChapterKey& from, const ChapterKey& to);
     // Opens the file again when it is closed or was removed meanwhile.
     Outcome ready();
+    // Whether the outcome calls for setting the file aside; damage not confirmed by SQLite's
+    // check becomes Unavailable.
+    bool mustSetAside(Outcome& outcome);
     void setAsideAndRebuild();
     static KeepResult resultOf(Outcome outcome);
 

@@ -72,8 +72,12 @@ void wait(VersionHistory& history, VersionHistory::Waiting entry)
 
 GbText setAsideMessage(const std::filesystem::path& old)
 {
-    return "历史版本文件损坏了，已经把它改名放在一旁：\r\n"_gb + GbText::fromUtf8(old.string()) +
-           "\r\n新的历史版本从这次保存开始记录。文件本身已经正常保存。"_gb;
+    // A link was moved aside, not what it points to: that file is left as it was.
+    std::error_code error;
+    const GbText what = std::filesystem::is_symlink(old, error)
+                            ? "历史版本文件的位置上是一个指向别处的链接，为了不改动它指向的文件，已经把链接改名放在一旁：\r\n"_gb
+                            : "历史版本文件损坏了，已经把它改名放在一旁：\r\n"_gb;
+    return what + GbText::fromUtf8(old.string()) + "\r\n新的历史版本从这次保存开始记录。文件本身已经正常保存。"_gb;
 }
 
 } // namespace

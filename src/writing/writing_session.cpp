@@ -34,7 +34,7 @@ std::optional<std::filesystem::path> askSavePath(App& app)
     const Control& dialog = app.view.control("通用对话框2");
     FileDialogRequest request;
     request.initialDirectory = app.folders.documents;
-    request.proposedName = std::filesystem::path(app.view.text("章节名称").toUtf8());
+    request.proposedName = std::filesystem::path(plainFileName(app.view.text("章节名称").toUtf8()));
     request.filter = dialog.filter;
     request.defaultExtension = dialog.defaultExtension;
     return app.ui.saveFileDialog(request);

@@ -86,13 +86,5 @@ TEST_F(BookExport, withNothingBeingWrittenNoDialogOpensAndTheWindowSaysWhy)
     EXPECT_FALSE(std::filesystem::exists(book / "x.epub"));
 }
 
-TEST(PlainFileName, proposesANameNeverAPath)
-{
-    const std::pair<const char*, const char*> cases[] = {
-        {"第一章", "第一章"}, {"../x", "_x"}, {"a/b\\c:d", "a_b_c_d"}, {"...", "未命名"}, {"", "未命名"}, {"问?\"<>|*", "问______"},
-    };
-    for (const auto& [title, name] : cases) EXPECT_EQ(plainFileName(title), name) << title;
-}
-
 } // namespace
 } // namespace penlark::test

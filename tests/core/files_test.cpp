@@ -39,6 +39,29 @@ TEST(AtomicWrite, aNameOfTheFullLengthIsWritten_andNoTemporaryIsLeft)
     EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{name});
 }
 
+TEST(PlainFileName, proposesANameNeverAPath)
+{
+    const std::string longTitle(300, 'a');
+    std::string longChinese;
+    for (int i = 0; i < 100; ++i) longChinese += "章";
+    const std::pair<std::string, std::string> cases[] = {
+        {"第一章", "第一章"},
+        {"../x", "_x"},
+        {"../../etc/passwd", "_.._etc_passwd"},
+        {"/tmp/x", "_tmp_x"},
+        {"a/b\\c:d", "a_b_c_d"},
+        {"...", "未命名"},
+        {"", "未命名"},
+        {" . 序", "序"},
+        {"尾声. ", "尾声"},
+        {"问?\"<>|*", "问______"},
+        {"行\r\n\t末", "行___末"},
+        {longTitle, std::string(200, 'a')},
+        {longChinese, longChinese.substr(0, 198)},  // cut between characters, not inside one
+    };
+    for (const auto& [title, name] : cases) EXPECT_EQ(plainFileName(title), name) << title;
+}
+
 TEST(StaleTemporaries, onlyOldLeftoversOfOurOwnNamingAreRemoved)
 {
     TempDir dir;

@@ -350,9 +350,11 @@ TEST(SettingsFailureNotice, isToldOncePerFailure)
     EXPECT_TRUE(t.ui.messages[0].text.startsWith("设置无法保存到文件："_gb)) << t.ui.messages[0].text;
     EXPECT_NE(t.ui.messages[0].text.find("同名文件夹"_gb), GbText::npos);
 
-    fs::remove(t.programDir / "setting.ini");
-    t.view().userEditText("编辑框1", text += "a"_gb);
+    // The marker is held meanwhile, and goes to disk with the next write that lands.
     EXPECT_EQ(t.setting("软件设置", "1000字"), "201591"_gb);
+    fs::remove(t.programDir / "setting.ini");
+    t.writeSetting("软件设置", "高度", "2");
+    EXPECT_NE(readBytes(t.programDir / "setting.ini").find(GbText::fromUtf8("1000字=201591").bytes()), std::string::npos);
     fs::remove(t.programDir / "setting.ini");
     fs::create_directory(t.programDir / "setting.ini");
     t.writeSetting("软件设置", "高度", "1");
@@ -436,9 +438,9 @@ TEST(SettingsStore, missingProgramFolderTakesNoWrite)
 {
     TempDir dir;
     SettingsStore store(dir / "gone");
-    store.writeValue(kProgram, "软件设置"_gb, "高度"_gb, "1"_gb);
+    EXPECT_FALSE(store.writeValue(kProgram, "软件设置"_gb, "高度"_gb, "1"_gb));
     EXPECT_FALSE(fs::exists(dir / "gone"));
-    EXPECT_EQ(store.readValue(kProgram, "软件设置"_gb, "高度"_gb), GbText());
+    EXPECT_EQ(store.readValue(kProgram, "软件设置"_gb, "高度"_gb), "1"_gb) << "held for the rest of the run";
 }
 
 TEST(SettingsStore, hugeSingleLineFileIsReadAndRewritten)

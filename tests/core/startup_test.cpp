@@ -285,7 +285,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A folder or a named pipe in the settings file's place: never opened (a pipe would block
 // the start for good), a first run whose writes are lost.
-TEST(Startup, settingFileThatIsAFolderOrPipeIsAFirstRunWhoseWritesAreLost)
+TEST(Startup, settingFileThatIsAFolderOrPipeIsAFirstRunWhoseValuesAreHeld)
 {
     for (const bool pipe : {false, true}) {
         SCOPED_TRACE(pipe ? "pipe" : "folder");
@@ -299,7 +299,7 @@ TEST(Startup, settingFileThatIsAFolderOrPipeIsAFirstRunWhoseWritesAreLost)
         showWindow(t);
         t.stop();
         EXPECT_EQ(t.view().width("MainWindow"), 1119);
-        EXPECT_EQ(t.view().textColor("编辑框1"), 0x000000) << "the first-run colour could not be stored";
+        EXPECT_EQ(t.view().textColor("编辑框1"), 0xFFFFFF) << "the first-run colour is held though it could not be stored";
         EXPECT_EQ(fs::status(t.programDir / "setting.ini").type(), pipe ? fs::file_type::fifo : fs::file_type::directory);
     }
 }

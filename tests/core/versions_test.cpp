@@ -156,6 +156,40 @@ TEST_F(VersionDatabase, damagedFile_isSetAside_andTheVersionIsKeptInANewOne)
     EXPECT_EQ(store.versions(chapter).size(), 1u);
 }
 
+// Another program's database behind a link of our name is moved aside as a link, never
+// written; a lock another program holds, however long, is no damage.
+TEST_F(VersionDatabase, aLinkIsSetAsideUntouched_andAHeldLockIsNoDamage)
+{
+    const fs::path foreign = dir / "contacts.sqlite";
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(foreign.c_str(), &db), SQLITE_OK);
+        sqlite3_exec(db, "CREATE TABLE contacts(name TEXT)", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    const std::string bytes = readBytes(foreign);
+    fs::create_symlink(foreign, file);
+    SqliteVersionStore store(file, clock);
+    const std::optional<fs::path> old = store.takeSetAside();
+    ASSERT_TRUE(old);
+    EXPECT_TRUE(fs::is_symlink(*old));
+    EXPECT_EQ(fs::read_symlink(*old), foreign);
+    EXPECT_FALSE(fs::is_symlink(file));
+    EXPECT_EQ(store.keep(chapter, version("a", kNow), kNow), KeepResult::Kept);
+    EXPECT_EQ(readBytes(foreign), bytes);
+    EXPECT_FALSE(fs::exists(foreign.string() + "-wal"));
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    for (int attempt = 0; attempt < 3; ++attempt) EXPECT_EQ(store.keep(chapter, version("b", kNow), kNow), KeepResult::Busy);
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_FALSE(store.takeSetAside());
+    EXPECT_EQ(store.keep(chapter, version("b", kNow), kNow), KeepResult::Kept);
+    EXPECT_EQ(store.versions(chapter).size(), 2u);
+}
+
 // The history in the running program, over the real database.
 class VersionsInApp : public testing::Test {
 protected:

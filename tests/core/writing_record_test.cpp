@@ -405,6 +405,23 @@ TEST_F(Database, aNewerLayout_isSetAsideRatherThanMisread)
     EXPECT_TRUE(store.takeSetAside());
 }
 
+// A link where the record should be: moved aside as a link, what it names never opened.
+TEST_F(Database, aLinkInItsPlace_isSetAsideAsALink_andItsTargetIsNeverWritten)
+{
+    const fs::path foreign = dir / "contacts.sqlite";
+    writeBytes(foreign, "another program's file");
+    fs::create_symlink(foreign, file);
+    fs::create_symlink(dir / "elsewhere-wal", file.string() + "-wal");
+    SqliteDayStore store(file, clock);
+    const std::optional<fs::path> old = store.takeSetAside();
+    ASSERT_TRUE(old);
+    EXPECT_EQ(fs::read_symlink(*old), foreign);
+    EXPECT_EQ(store.add(oneDay(kSept1, 2), {}), StoreResult::Written);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
+    EXPECT_EQ(readBytes(foreign), "another program's file");
+    EXPECT_FALSE(fs::exists(dir / "elsewhere-wal"));
+}
+
 TEST_F(Database, fileRemovedWhileRunning_isMadeAgainAtTheNextWrite)
 {
     SqliteDayStore store(file, clock);
@@ -418,13 +435,16 @@ TEST_F(Database, fileRemovedWhileRunning_isMadeAgainAtTheNextWrite)
     EXPECT_EQ(charactersIn(reader, kSept1), 6);
 }
 
+// However long another program holds the lock (once, the record was set aside as damaged
+// after a minute of it), the file is left alone and the write waits for the lock to go.
 TEST_F(Database, lockedByAnotherCopy_refusesForNow_thenWrites)
 {
     SqliteDayStore store(file, clock);
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-    EXPECT_EQ(store.add(oneDay(kSept1, 3), {}), StoreResult::Busy);
+    for (int flush = 0; flush < 14; ++flush) EXPECT_EQ(store.add(oneDay(kSept1, 3), {}), StoreResult::Busy);
+    EXPECT_FALSE(store.takeSetAside());
     sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(other);
     EXPECT_EQ(store.add(oneDay(kSept1, 3), {}), StoreResult::Written);

@@ -115,6 +115,18 @@ TEST_F(Session, newText_dialogProposesTheTitleInTheProgramDirectory_cancelKeepsT
     EXPECT_FALSE(fs::exists(dir() / "第一章.txt"));
 }
 
+// Return in the dialog takes the proposed name: a title that reads as a path must not lead
+// the text into another folder.
+TEST_F(Session, titleThatIsAPath_proposesAPlainName)
+{
+    startWith("../章/x");
+    type("../章/x\r\n夜深了。");
+    pressSave();
+    ASSERT_EQ(t.ui.saveRequests.size(), 1u);
+    EXPECT_EQ(t.ui.saveRequests[0].proposedName, fs::path("_章_x"));
+    EXPECT_EQ(t.ui.saveRequests[0].initialDirectory, dir());
+}
+
 TEST_F(Session, startTypeSave_writesCodePageBytesWithCrLfAndNoMark)
 {
     view().userEditText("章节名称", utf8("第一章 开端"));

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "app/clock.h"
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace penlark {
+
+// What the record's and the versions' SQLite stores share: statements, the reading of
+// result codes, opening a file of ours that is never a link, telling a held lock from
+// damage, and setting a damaged file aside.
+
+// Another connection (another copy, another program) holds the lock: nothing is wrong with
+// the file, the write is tried again later.
+inline bool isBusy(int code) { return (code & 0xFF) == SQLITE_BUSY || (code & 0xFF) == SQLITE_LOCKED; }
+// What damage looks like from one statement; `integrityFails` decides whether it is.
+inline bool looksDamaged(int code) { return (code & 0xFF) == SQLITE_CORRUPT || (code & 0xFF) == SQLITE_NOTADB; }
+
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql) { code = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr); }
+    ~Statement() { sqlite3_finalize(statement); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    void bindBlob(int index, const std::string& value)
+    {
+        sqlite3_bind_blob(statement, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+    }
+
+    sqlite3_stmt* statement = nullptr;
+    int code = SQLITE_OK;
+};
+
+inline int exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+
+enum class OpenResult { Opened, Link, Failed };
+
+// Opens (creating) the database at `path`, never through a symbolic link: a link there would
+// turn whatever it points to, another program's database perhaps, into ours. Log and index
+// files of that name that are links are removed first, for the same reason. The folder is
+// made when missing.
+OpenResult openOwnDatabase(const std::filesystem::path& path, sqlite3*& db, int busyMilliseconds);
+
+// Whether the file is damaged as SQLite's own check finds it (PRAGMA quick_check on a
+// connection of its own), after a statement failed as if it were. A file that is no database
+// fails it; a lock held elsewhere or a file that cannot be opened now does not.
+bool integrityFails(const std::filesystem::path& path);
+
+// Moves the file (or the link) at `path` aside under a dated name beside it, its log and
+// index with it, and returns where it went; nothing when it could not be moved, in which case
+// it is removed so that a new one can be made. What a link points to is never touched.
+std::optional<std::filesystem::path> setDatabaseAside(const std::filesystem::path& path, const LocalDateTime& when);
+
+} // namespace penlark
