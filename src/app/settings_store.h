@@ -40,8 +40,9 @@ public:
     std::int32_t readNumber(SettingsLocation location, const GbText& section, const GbText& key) const;
     // Replaces an existing key in place, appends a new key at the end of its section, a new
     // section at the end of the file, and creates a missing file. The read-only mark another
-    // copy left at its exit is cleared first, as start-up clears it. Returns whether the value
-    // is on disk.
+    // copy left at its exit is cleared first, as start-up clears it (never through a link).
+    // Returns whether the value is on disk; one that is not is still read back for the rest
+    // of the run, and goes to disk with the next write to that file that lands.
     bool writeValue(SettingsLocation location, const GbText& section, const GbText& key, const GbText& value);
     bool writeNumber(SettingsLocation location, const GbText& section, const GbText& key, std::int64_t value)
     {
@@ -57,7 +58,8 @@ public:
     // succeeds after a failure (with nothing).
     using WriteListener = std::function<void(const std::filesystem::path& path, const std::optional<std::string>& failure)>;
     void setWriteListener(WriteListener listener) { writeListener_ = std::move(listener); }
-    // Read-only maps to the write-permission bits.
+    // Read-only maps to the write-permission bits of the file itself; a link in its place is
+    // left alone, and so is what it points to.
     void setAttributes(SettingsLocation location, FileAttributes attributes);
     FileAttributes attributes(SettingsLocation location) const;
     bool exists(SettingsLocation location) const;

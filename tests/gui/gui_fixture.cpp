@@ -38,6 +38,13 @@ GuiApp::GuiApp()
 {
 }
 
+GuiApp::GuiApp(const AppFolders& folders)
+    : settings(folders.settings),
+      app(assembleProgram(
+          {.settings = settings, .ui = ui, .clock = clock, .files = files, .folders = folders, .recoveryTimer = &recoveryTimer}))
+{
+}
+
 GuiApp::~GuiApp()
 {
     binding = nullptr;

@@ -44,6 +44,8 @@ struct GuiApp {
     FormBinding* binding = nullptr;  // the window's, once started
 
     GuiApp();
+    // The program as main.cpp assembles it over the given folders, settings included.
+    explicit GuiApp(const AppFolders& folders);
     ~GuiApp();
     // Builds the window, runs the created event and shows it.
     void start();

@@ -134,6 +134,34 @@ private slots:
         QCOMPARE(str(findHelpFolder(program.path())), str(home_ / "system" / "penlark" / "help"));
     }
 
+    // With HOME unset (or naming no place of the user's own) the desktop's folders would be
+    // made in "/": the user database's home is taken, else the temporary folder.
+    void homeThatNamesNoPlaceFallsBackToTheUsersThenTheTemporaryFolder()
+    {
+        TempDir user;
+        const fs::path temporary = "/tmp";
+        const std::string mine = user.path().string();
+        QCOMPARE(str(chooseHomeFolder(mine.c_str(), "/root", temporary)), str(user.path()));
+        QCOMPARE(str(chooseHomeFolder(nullptr, mine.c_str(), temporary)), str(user.path()));
+        QCOMPARE(str(chooseHomeFolder("", mine.c_str(), temporary)), str(user.path()));
+        QCOMPARE(str(chooseHomeFolder("/", mine.c_str(), temporary)), str(user.path()));
+        QCOMPARE(str(chooseHomeFolder("relative/home", mine.c_str(), temporary)), str(user.path()));
+        QCOMPARE(str(chooseHomeFolder(nullptr, nullptr, temporary)), str(temporary));
+        QCOMPARE(str(chooseHomeFolder(nullptr, "/", temporary)), str(temporary));
+        QCOMPARE(str(chooseHomeFolder(nullptr, "/nonexistent", temporary)), str(temporary));
+    }
+
+    // A read-only documents folder and home: the dialogs open where a file can be saved.
+    void dialogsStartInTheFirstFolderThatCanBeWritten()
+    {
+        TempDir folder;
+        std::ofstream(folder / "file") << "x";
+        QCOMPARE(str(writableDialogFolder({folder / "file" / "文档", folder.path()})), str(folder.path()));
+        QCOMPARE(str(writableDialogFolder({folder / "file" / "文档", folder / "missing"})),
+                 str(fs::temp_directory_path()));
+        QCOMPARE(str(writableDialogFolder({})), str(fs::temp_directory_path()));
+    }
+
     void writeProbeLeavesNothingAndFailsWhereNothingCanBeMade()
     {
         TempDir folder;
