@@ -19,7 +19,7 @@ constexpr int kBusyMilliseconds = 250;
 SqliteDayStore::SqliteDayStore(std::filesystem::path path, const Clock& clock) : path_(std::move(path)), clock_(clock)
 {
     Outcome outcome = open();
-    if (mustSetAside(outcome)) setAsideAndRebuild();
+    if (mustSetAside(outcome, path_)) setAsideAndRebuild();
 }
 
 SqliteDayStore::~SqliteDayStore() { close(); }
@@ -80,17 +80,6 @@ SqliteDayStore::Outcome SqliteDayStore::prepareSchema()
         close();
     }
     return outcome;
-}
-
-bool SqliteDayStore::mustSetAside(Outcome& outcome)
-{
-    if (outcome == Outcome::NotOurs) return true;
-    if (outcome != Outcome::Damaged) return false;
-    if (integrityFails(path_)) return true;
-    // A statement failed as if the file were damaged, yet SQLite's own check finds it whole:
-    // tried again later, nothing set aside.
-    outcome = Outcome::Unavailable;
-    return false;
 }
 
 void SqliteDayStore::setAsideAndRebuild()
@@ -155,7 +144,7 @@ StoreResult SqliteDayStore::add(const std::vector<DayRow>& days, const std::vect
     // A lock held by another copy or another program, however long, is no damage: the counts
     // wait in memory and are tried again.
     Outcome outcome = write(days, documents);
-    if (mustSetAside(outcome)) {
+    if (mustSetAside(outcome, path_)) {
         setAsideAndRebuild();
         outcome = write(days, documents);
     }

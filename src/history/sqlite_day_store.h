@@ -45,9 +45,6 @@ private:
     void close();
     Outcome prepareSchema();
     Outcome write(const std::vector<DayRow>& days, const std::vector<SavedDocument>& documents);
-    // Whether the outcome calls for setting the file aside; damage not confirmed by SQLite's
-    // check becomes Unavailable.
-    bool mustSetAside(Outcome& outcome);
     void setAsideAndRebuild();
 
     std::filesystem::path path_;

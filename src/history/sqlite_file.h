@@ -51,6 +51,19 @@ OpenResult openOwnDatabase(const std::filesystem::path& path, sqlite3*& db, int 
 // fails it; a lock held elsewhere or a file that cannot be opened now does not.
 bool integrityFails(const std::filesystem::path& path);
 
+// Whether a store's failure calls for setting its file aside: a link in the file's place or a
+// layout of a later version (NotOurs), or damage that `integrityFails` confirms. Damage it does
+// not confirm becomes Unavailable: tried again later, nothing set aside.
+template <typename Outcome>
+bool mustSetAside(Outcome& outcome, const std::filesystem::path& path)
+{
+    if (outcome == Outcome::NotOurs) return true;
+    if (outcome != Outcome::Damaged) return false;
+    if (integrityFails(path)) return true;
+    outcome = Outcome::Unavailable;
+    return false;
+}
+
 // Moves the file (or the link) at `path` aside under a dated name beside it, its log and
 // index with it, and returns where it went; nothing when it could not be moved, in which case
 // it is removed so that a new one can be made. What a link points to is never touched.

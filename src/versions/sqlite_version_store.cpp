@@ -69,7 +69,7 @@ SqliteVersionStore::SqliteVersionStore(std::filesystem::path path, const Clock& 
     : path_(std::move(path)), clock_(clock)
 {
     Outcome outcome = open();
-    if (mustSetAside(outcome)) setAsideAndRebuild();
+    if (mustSetAside(outcome, path_)) setAsideAndRebuild();
 }
 
 SqliteVersionStore::~SqliteVersionStore() { close(); }
@@ -145,16 +145,6 @@ SqliteVersionStore::Outcome SqliteVersionStore::prepareSchema()
     }
     if (outcome != Outcome::Ok) exec(db_, "ROLLBACK");
     return outcome;
-}
-
-bool SqliteVersionStore::mustSetAside(Outcome& outcome)
-{
-    if (outcome == Outcome::NotOurs) return true;
-    if (outcome != Outcome::Damaged) return false;
-    if (integrityFails(path_)) return true;
-    // Failed as if damaged, yet SQLite's own check finds the file whole: refused for now.
-    outcome = Outcome::Unavailable;
-    return false;
 }
 
 void SqliteVersionStore::setAsideAndRebuild()
@@ -288,7 +278,7 @@ KeepResult SqliteVersionStore::keep(const ChapterKey& chapter, const VersionToKe
     if (!body) return KeepResult::Unavailable;
     const std::uint32_t checksum = checksumOf(version.bytes);
     Outcome outcome = write(chapter, version, *body, checksum, now);
-    if (mustSetAside(outcome)) {
+    if (mustSetAside(outcome, path_)) {
         setAsideAndRebuild();
         outcome = write(chapter, version, *body, checksum, now);
     }
@@ -375,7 +365,7 @@ SqliteVersionStore::Outcome SqliteVersionStore::move(const ChapterKey& from, con
 KeepResult SqliteVersionStore::moveChapter(const ChapterKey& from, const ChapterKey& to)
 {
     Outcome outcome = move(from, to);
-    if (mustSetAside(outcome)) {
+    if (mustSetAside(outcome, path_)) {
         setAsideAndRebuild();
         outcome = move(from, to);
     }

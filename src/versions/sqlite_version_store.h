@@ -47,9 +47,6 @@ private:
     Outcome move(const ChapterKey& from, const ChapterKey& to);
     // Opens the file again when it is closed or was removed meanwhile.
     Outcome ready();
-    // Whether the outcome calls for setting the file aside; damage not confirmed by SQLite's
-    // check becomes Unavailable.
-    bool mustSetAside(Outcome& outcome);
     void setAsideAndRebuild();
     static KeepResult resultOf(Outcome outcome);
 
