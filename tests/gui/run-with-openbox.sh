@@ -27,17 +27,24 @@ pids+=($!)
 for _ in $(seq 1 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
 [ -s "$scratch/display" ] || { cat "$scratch/xvfb.log"; echo "Xvfb did not start"; exit 1; }
 export DISPLAY=:$(head -1 "$scratch/display")
-# Taking connections, as a client sees it.
-for _ in $(seq 1 100); do xprop -root >/dev/null 2>&1 && break; sleep 0.1; done
+# Taking connections, as a client sees it; a loaded machine can take a while.
+for _ in $(seq 1 300); do xprop -root >/dev/null 2>&1 && break; sleep 0.1; done
 
-HOME="$scratch" openbox --sm-disable >"$scratch/openbox.log" 2>&1 &
-pids+=($!)
-# openbox is managing once it has named itself on the root window.
-for _ in $(seq 1 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.1
+# openbox is managing once it has named itself on the root window. On a busy machine it has
+# been seen to give up on a server that was not yet answering: it is started again then.
+managing() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+for attempt in 1 2 3; do
+  HOME="$scratch" openbox --sm-disable >"$scratch/openbox.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 1 200); do
+    managing && break
+    kill -0 "${pids[-1]}" 2>/dev/null || break
+    sleep 0.1
+  done
+  managing && break
+  sleep 1
 done
-xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || { cat "$scratch/openbox.log" "$scratch/xvfb.log"; exit 1; }
+managing || { cat "$scratch/openbox.log" "$scratch/xvfb.log"; exit 1; }
 
 export QT_QPA_PLATFORM=xcb
 export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/xcb-leaks.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
