@@ -5,6 +5,7 @@
 #include "app/system_reason.h"
 #include "recovery/recovery.h"
 #include "recovery/recovery_notice.h"
+#include "other_process.h"
 #include "test_app.h"
 #include "writing/document_encoding.h"
 
@@ -300,27 +301,6 @@ TEST(RecoveryNowhere, aBackgroundWritersFailureIsHandedBackAndTold)
     copy.recoveryTimer.stop();
     copy.app->recoveryWriter = nullptr;
 }
-
-// Starts `body` in a process of its own; wait() returns its exit code.
-class OtherProcess {
-public:
-    explicit OtherProcess(const std::function<void()>& body) : pid_(::fork())
-    {
-        if (pid_ == 0) {
-            body();
-            ::_exit(::testing::Test::HasFailure() ? 1 : 0);
-        }
-    }
-    int wait()
-    {
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-
-private:
-    pid_t pid_;
-};
 
 TEST(RecoveryTwoCopies, eachCopyKeepsItsOwnFile_andAStartOffersOnlyThoseOfCopiesNoLongerRunning)
 {

@@ -2,6 +2,7 @@
 // its own: neither may lose what the other wrote.
 #include "app/assembly.h"
 #include "points/points_ledger.h"
+#include "other_process.h"
 #include "test_app.h"
 
 #include <gtest/gtest.h>
@@ -41,27 +42,6 @@ struct Copy {
         app.events.windowShown.notify();
     }
     void stop() { app.view.raise("MainWindow", EventKind::Destroying); }
-};
-
-// Starts `body` in a process of its own; wait() returns its exit code.
-class OtherProcess {
-public:
-    explicit OtherProcess(const std::function<void()>& body) : pid_(::fork())
-    {
-        if (pid_ == 0) {
-            body();
-            ::_exit(::testing::Test::HasFailure() ? 1 : 0);
-        }
-    }
-    int wait()
-    {
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-
-private:
-    pid_t pid_;
 };
 
 TEST(TwoCopies, settingsWrittenAfterTheOtherCopyClosed_reachTheDisk)
