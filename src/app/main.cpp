@@ -6,7 +6,6 @@
 #include "platform/form_binding.h"
 #include "platform/program_window.h"
 #include "platform/qt_audio.h"
-#include "platform/qt_convert.h"
 #include "platform/qt_file_watcher.h"
 #include "platform/qt_folder_watcher.h"
 #include "platform/qt_one_shot_timer.h"
@@ -17,7 +16,6 @@
 #include "versions/sqlite_version_store.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QStyleFactory>
 
 int main(int argc, char* argv[])
@@ -35,11 +33,7 @@ int main(int argc, char* argv[])
 
     const std::filesystem::path programDirectory = QCoreApplication::applicationDirPath().toStdString();
     const penlark::AppFolders folders = penlark::resolveAppFolders(programDirectory);
-    // An installed program keeps the points balance with its other settings: started from
-    // the menu, the working directory is the home folder, and setting.ini does not belong
-    // there. A portable copy keeps the balance in the folder it is started from.
-    if (folders.settings != programDirectory) QDir::setCurrent(penlark::pathToQString(folders.settings));
-    penlark::SettingsStore settings(folders.settings);
+    penlark::SettingsStore settings(folders.settings, folders.balance);
     penlark::QtUiServices ui;
     penlark::SystemClock clock;
     penlark::RealFileSystem files;

@@ -254,8 +254,9 @@ struct SettingsStore::ParsedFiles {
     }
 };
 
-SettingsStore::SettingsStore(std::filesystem::path programDirectory)
-    : programDirectory_(std::move(programDirectory)), parsed_(std::make_unique<ParsedFiles>())
+SettingsStore::SettingsStore(std::filesystem::path programDirectory, std::filesystem::path balanceFolder)
+    : programDirectory_(std::move(programDirectory)), balanceFolder_(std::move(balanceFolder)),
+      parsed_(std::make_unique<ParsedFiles>())
 {
 }
 
@@ -292,6 +293,7 @@ const std::vector<std::string>& SettingsStore::linesOf(const std::filesystem::pa
 std::filesystem::path SettingsStore::pathOf(SettingsLocation location) const
 {
     if (location == SettingsLocation::ProgramDirectory) return programDirectory_ / kFileName;
+    if (!balanceFolder_.empty()) return balanceFolder_ / kFileName;
     std::error_code error;
     std::filesystem::path working = std::filesystem::current_path(error);
     if (error) working = ".";

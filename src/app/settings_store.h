@@ -14,7 +14,7 @@ namespace penlark {
 
 enum class SettingsLocation {
     ProgramDirectory,  // setting.ini beside the program: every setting and marker
-    WorkingDirectory,  // setting.ini in the current working directory: the points balance only
+    WorkingDirectory,  // the points balance's setting.ini: the balance folder, else the working directory
 };
 
 struct FileAttributes {
@@ -33,7 +33,9 @@ struct FileAttributes {
 // write is handed to the failure listener, if one is set.
 class SettingsStore {
 public:
-    explicit SettingsStore(std::filesystem::path programDirectory);
+    // `balanceFolder` holds the points balance's file; empty: the working directory, read at
+    // each access, as a portable copy keeps it in the folder it is started from.
+    explicit SettingsStore(std::filesystem::path programDirectory, std::filesystem::path balanceFolder = {});
 
     GbText readValue(SettingsLocation location, const GbText& section, const GbText& key) const;
     // readValue followed by the text-to-integer rule; absent or malformed gives 0.
@@ -64,7 +66,7 @@ public:
     FileAttributes attributes(SettingsLocation location) const;
     bool exists(SettingsLocation location) const;
 
-    // The full path, built anew at each call (the working directory may change).
+    // The full path; the working directory's is built anew at each call (it may change).
     std::filesystem::path pathOf(SettingsLocation location) const;
     const std::filesystem::path& programDirectory() const { return programDirectory_; }
 
@@ -83,6 +85,7 @@ private:
     void tell(const std::filesystem::path& path, const std::optional<std::string>& failure);
 
     std::filesystem::path programDirectory_;
+    std::filesystem::path balanceFolder_;
     mutable std::unique_ptr<ParsedFiles> parsed_;
     WriteListener writeListener_;
     bool lastWriteFailed_ = false;

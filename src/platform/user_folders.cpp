@@ -62,15 +62,6 @@ fs::path writableDialogFolder(const std::vector<fs::path>& candidates)
     return error ? fs::path("/tmp") : temporary;
 }
 
-bool isInstalledLayout(const fs::path& programDirectory)
-{
-    const fs::path folder = programDirectory.lexically_normal();
-    const fs::path bin = folder.has_filename() ? folder : folder.parent_path();
-    if (bin.filename() != "bin") return false;
-    std::error_code error;
-    return fs::is_directory(bin.parent_path() / "share" / "penlark", error);
-}
-
 fs::path findHelpFolder(const fs::path& programDirectory)
 {
     std::error_code error;
@@ -96,20 +87,10 @@ UserFolders standardUserFolders()
     return user;
 }
 
-AppFolders chooseAppFolders(const fs::path& programDirectory, bool besideTheProgram, const UserFolders& user,
-                            const fs::path& help)
-{
-    AppFolders folders = AppFolders::beside(programDirectory);
-    if (!besideTheProgram) folders = {user.config, user.data, user.documents, {}};
-    folders.help = help;
-    return folders;
-}
-
 AppFolders resolveAppFolders(const fs::path& programDirectory)
 {
-    const bool beside = !isInstalledLayout(programDirectory) && folderIsWritable(programDirectory);
     const AppFolders folders =
-        chooseAppFolders(programDirectory, beside, standardUserFolders(), findHelpFolder(programDirectory));
+        chooseAppFolders(programDirectory, standardUserFolders(), findHelpFolder(programDirectory));
     std::error_code error;
     fs::create_directories(folders.settings, error);
     fs::create_directories(folders.data, error);

@@ -10,13 +10,6 @@ class QCoreApplication;
 
 namespace penlark {
 
-// The user's own folders as the desktop names them.
-struct UserFolders {
-    std::filesystem::path config;     // ~/.config/penlark
-    std::filesystem::path data;       // ~/.local/share/penlark
-    std::filesystem::path documents;  // ~/Documents, or the home folder when there is none
-};
-
 // The home folder for this run when HOME names none: the user database's, else the
 // system's temporary folder. With HOME unset the desktop's folders would be made in "/"
 // (as root, "/.config/penlark"). `home` and `userHome` may be null.
@@ -29,10 +22,6 @@ void settleHomeFolder();
 // home folder) in which a file can be made, else the system's temporary folder.
 std::filesystem::path writableDialogFolder(const std::vector<std::filesystem::path>& candidates);
 
-// Whether the program runs from an installed tree: "<prefix>/bin" beside
-// "<prefix>/share/penlark". Such a program keeps nothing beside itself, whoever runs it.
-bool isInstalledLayout(const std::filesystem::path& programDirectory);
-
 // The help folder shipped with the program: "help" beside it (the build tree, a portable
 // copy), else the installed "<prefix>/share/penlark/help", else wherever the desktop's data
 // folders hold "penlark/help".
@@ -41,13 +30,8 @@ std::filesystem::path findHelpFolder(const std::filesystem::path& programDirecto
 // The user's folders from QStandardPaths; nothing is created.
 UserFolders standardUserFolders();
 
-// A portable copy (writable folder, not installed) keeps everything beside the program;
-// otherwise settings go to the user's config folder, what the program writes to the user's
-// data folder, and the dialogs start in the documents folder.
-AppFolders chooseAppFolders(const std::filesystem::path& programDirectory, bool besideTheProgram,
-                            const UserFolders& user, const std::filesystem::path& help);
-
-// All of the above for this run; creates the user's folders it chose.
+// The program's folders for this run (chooseAppFolders over the desktop's folders and the
+// help found); creates the user's folders it chose.
 AppFolders resolveAppFolders(const std::filesystem::path& programDirectory);
 
 // Qt's own Simplified Chinese translations, so its dialogs and buttons read in Chinese.

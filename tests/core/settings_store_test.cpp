@@ -284,6 +284,24 @@ TEST(SettingsStore, workingDirectoryIsTakenAtEachCall)
     EXPECT_FALSE(fs::exists(program / "setting.ini"));
 }
 
+// An installed copy names the balance's folder: started from the menu, the working directory
+// is the home folder, where no setting.ini belongs.
+TEST(SettingsStore, aBalanceFolderHoldsTheBalanceWhateverTheWorkingDirectory)
+{
+    TempDir program;
+    TempDir balance;
+    TempDir working;
+    WorkingDirectory cwd(working.path());
+    SettingsStore store(program.path(), balance.path());
+    EXPECT_EQ(store.pathOf(kWorking), balance / "setting.ini");
+    store.writeNumber(kWorking, "运行情况"_gb, "运行"_gb, 15);
+    EXPECT_EQ(store.addToNumber(kWorking, "运行情况"_gb, "运行"_gb, 5), 20);
+    store.writeValue(kProgram, "软件设置"_gb, "自动保存"_gb, "真"_gb);
+    EXPECT_EQ(readBytes(balance / "setting.ini"), gb("[运行情况]\r\n运行=20\r\n"));
+    EXPECT_EQ(readBytes(program / "setting.ini"), gb("[软件设置]\r\n自动保存=真\r\n"));
+    EXPECT_TRUE(fs::is_empty(working.path()));
+}
+
 // --- Failures: nothing is ever half written -------------------------------------------------------
 
 class SettingsStoreFailures : public ::testing::Test {

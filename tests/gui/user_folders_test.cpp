@@ -60,6 +60,7 @@ private slots:
         QCOMPARE(str(folders.data), str(program.path()));
         QCOMPARE(str(folders.documents), str(program.path()));
         QCOMPARE(str(folders.help), str(program / "help"));
+        QVERIFY(folders.balance.empty());
         QVERIFY(!fs::exists(config()));
         QVERIFY(!fs::exists(data()));
     }
@@ -94,6 +95,7 @@ private slots:
         QCOMPARE(str(folders.data), str(data()));
         QCOMPARE(str(folders.documents), str(documents()));
         QCOMPARE(str(folders.help), str(prefix / "share" / "penlark" / "help"));
+        QCOMPARE(str(folders.balance), str(config()));
         QVERIFY(fs::is_directory(config()));
         QVERIFY(fs::is_empty(prefix / "bin"));
     }
