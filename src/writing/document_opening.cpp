@@ -177,6 +177,12 @@ std::optional<std::string> encodeDocumentForSave(App& app, const GbText& text)
     return encodeDocument(withOwnBreaks, app.state.documentEncoding, app.state.documentLineFeeds);
 }
 
+std::string encodeDocumentCopy(const App& app, const GbText& text)
+{
+    if (app.state.documentEncoding == DocumentEncoding::Unrecognised) return encodeNewDocument(app, text);
+    return encodeDocument(text, app.state.documentEncoding, app.state.documentLineFeeds);
+}
+
 DocumentEncoding newDocumentEncoding(const App& app)
 {
     const GbText chosen = app.settings.readValue(SettingsLocation::ProgramDirectory, "排版"_gb, "新文本编码"_gb);

@@ -49,6 +49,11 @@ GbText documentFileText(App& app, const std::filesystem::path& path);
 // first; nothing (no write) when the writer declines.
 std::optional<std::string> encodeDocumentForSave(App& app, const GbText& text);
 
+// The bytes of a copy of the opened document saved elsewhere: in the document's own encoding
+// and line ends, so the copy reads wherever the original reads. A document that could not be
+// shown whole has no encoding to keep: its copy is written as a new text is.
+std::string encodeDocumentCopy(const App& app, const GbText& text);
+
 // A new text's encoding, as the writer chose it ("新文本编码" in the section "排版" of
 // setting.ini): UTF-8, or code page 936 as the form has always written.
 DocumentEncoding newDocumentEncoding(const App& app);

@@ -108,12 +108,13 @@ void saveSession(App& app)
             "覆盖原文件保存么？\r\n是：覆盖原文件 否：选择其他位置 取消：放弃保存\r\n如果想清空正在编辑的文件可以点击F12"_gb,
             mb::YesNoCancel, programTitle());
         std::optional<std::filesystem::path> target;
-        std::optional<std::string> bytes = app.view.text("编辑框1").bytes();
+        std::optional<std::string> bytes;
         if (choice == answer::Yes) {
             target = app.state.documentPath;
             bytes = encodeDocumentForSave(app, app.view.text("编辑框1"));
         } else if (choice == answer::No) {
             target = askSavePath(app);
+            bytes = encodeDocumentCopy(app, app.view.text("编辑框1"));
         }
         if (!target || !bytes) return;
         // Another program's version of the document is never written over unasked.

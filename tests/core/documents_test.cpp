@@ -217,25 +217,48 @@ TEST_P(EncodingRoundTrip, opensShowingTheTextAndSavesBackTheSameBytes)
     EXPECT_EQ(readBytes(path), c.bytes);
 }
 
+// Adds a line, as the editor hands back an edit: every line break CR LF.
+void addALine(TestApp& t, const EncodingCase& c)
+{
+    std::string crlf;
+    for (const char ch : std::string(c.shownUtf8)) {
+        if (ch == '\n' && (crlf.empty() || crlf.back() != '\r')) crlf += '\r';
+        crlf += ch;
+    }
+    t.view().userEditText("编辑框1", GbText::fromUtf8(crlf + "\r\n新的一行𠀀"));
+}
+
+// The file holds the document's text with the added line, in the document's encoding and line ends.
+void expectTheAddedLineIn(const std::filesystem::path& file, const EncodingCase& c)
+{
+    const DecodedDocument reread = decodeDocument(readBytes(file));
+    EXPECT_EQ(reread.encoding, c.encoding);
+    const bool lf = decodeDocument(c.bytes).lineFeeds;
+    EXPECT_EQ(reread.text.toUtf8(), std::string(c.shownUtf8) + (lf ? "\n" : "\r\n") + "新的一行𠀀");
+}
+
 TEST_P(EncodingRoundTrip, editedTextIsWrittenInTheDocumentsOwnEncoding)
 {
     const EncodingCase& c = GetParam();
     const auto path = document("文档.txt", c.bytes);
     drop({path});
-    // As the editor hands back an edit: every line break CR LF.
-    std::string edited = c.shownUtf8;
-    std::string crlf;
-    for (const char ch : edited) {
-        if (ch == '\n' && (crlf.empty() || crlf.back() != '\r')) crlf += '\r';
-        crlf += ch;
-    }
-    t.view().userEditText("编辑框1", GbText::fromUtf8(crlf + "\r\n新的一行𠀀"));
+    addALine(t, c);
     saveWith({answer::Yes});
+    expectTheAddedLineIn(path, c);
+}
 
-    const DecodedDocument reread = decodeDocument(readBytes(path));
-    EXPECT_EQ(reread.encoding, c.encoding);
-    const bool lf = decodeDocument(c.bytes).lineFeeds;
-    EXPECT_EQ(reread.text.toUtf8(), std::string(c.shownUtf8) + (lf ? "\n" : "\r\n") + "新的一行𠀀");
+// "否" saves a copy elsewhere: it reads wherever the original reads, which stays as it was.
+TEST_P(EncodingRoundTrip, aCopySavedElsewhereIsInTheDocumentsOwnEncoding)
+{
+    const EncodingCase& c = GetParam();
+    const auto path = document("文档.txt", c.bytes);
+    drop({path});
+    addALine(t, c);
+    t.ui.dialogAnswers.push_back(docs / "文档 副本.txt");
+    saveWith({answer::No});
+    EXPECT_FALSE(inSession());
+    expectTheAddedLineIn(docs / "文档 副本.txt", c);
+    EXPECT_EQ(readBytes(path), c.bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -289,6 +312,24 @@ TEST_F(Opening, documentNotShownWholeAsksBeforeItIsReplaced)
         EXPECT_EQ(readBytes(path), shown.bytes());
         t.ui.messages.clear();
     }
+}
+
+// With no encoding of its own to keep, a copy saved elsewhere is written as a new text is, and
+// nothing is asked: the original is not replaced.
+TEST_F(Opening, documentNotShownWholeIsCopiedElsewhereAsANewText)
+{
+    t.settings.writeValue(SettingsLocation::ProgramDirectory, "排版"_gb, "新文本编码"_gb, "UTF-8"_gb);
+    const std::string bytes = "前文"_gb.bytes() + std::string(1, '\0') + "后文"_gb.bytes();
+    const auto path = document("坏.txt", bytes);
+    drop({path});
+    ASSERT_EQ(t.state().documentEncoding, DocumentEncoding::Unrecognised);
+    t.view().userEditText("编辑框1", t.view().text("编辑框1") + "续写"_gb);
+    t.ui.messages.clear();
+    t.ui.dialogAnswers.push_back(docs / "救回.txt");
+    saveWith({answer::No});
+    EXPECT_EQ(t.ui.messages.size(), 2u);  // the question, then "文件已经保存"
+    EXPECT_EQ(readBytes(docs / "救回.txt"), "前文续写");
+    EXPECT_EQ(readBytes(path), bytes);
 }
 
 TEST_F(Opening, fileTextIsWhatTheEditorShowsForEveryEncoding)
