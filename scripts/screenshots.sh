@@ -151,7 +151,19 @@ for i, title in enumerate(titles):
     with open(os.path.join(book, title + ".txt"), "wb") as f:
         f.write(body.encode("gbk"))
 PY
-printf '[书籍]\r\n显示章节列表=真\r\n最近书籍1=%s\r\n每章目标字数=3000\r\n' "$scratch/book" | iconv -f utf-8 -t gbk >>setting.ini
+# The first copy remembered its own folder as the last book: its section gives way to this one.
+chmod u+w setting.ini
+python3 - "$scratch/book" <<'PY'
+import sys
+kept, skipping = [], False
+for line in open("setting.ini", "rb").read().decode("gbk").split("\r\n"):
+    if line.startswith("["):
+        skipping = line == "[书籍]"
+    if not skipping and line:
+        kept.append(line)
+kept += ["[书籍]", "显示章节列表=真", "最近书籍1=" + sys.argv[1], "每章目标字数=3000"]
+open("setting.ini", "wb").write(("\r\n".join(kept) + "\r\n").encode("gbk"))
+PY
 ./penlark >>"$scratch/program.log" 2>&1 &
 program=$!
 wid=

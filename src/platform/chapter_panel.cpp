@@ -80,6 +80,14 @@ ChapterPanel::ChapterPanel(FormBinding& binding, App& app) : QWidget(binding.win
     goalBox_->setSpecialValueText(QStringLiteral("不设"));
     goalBox_->setSuffix(QStringLiteral(" 字"));
     goalBox_->setValue(static_cast<int>(chapterGoal(app_)));
+    // A field of its own whatever the page's colours: on a dark page it would read as a label,
+    // its arrows drawn in the page's ink on light buttons.
+    QPalette field = QApplication::palette();
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+        const auto r = static_cast<QPalette::ColorRole>(role);
+        if (r != QPalette::NoRole) field.setColor(r, field.color(r));
+    }
+    goalBox_->setPalette(field);
     connect(goalBox_, &QSpinBox::valueChanged, this, [this](int value) { setChapterGoal(app_, value); });
     goalRow->addWidget(goal_);
     goalRow->addWidget(goalBox_, 1);

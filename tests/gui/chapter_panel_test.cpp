@@ -5,7 +5,9 @@
 #include "platform/chapter_panel.h"
 #include "platform/qt_folder_watcher.h"
 
+#include <QApplication>
 #include <QPlainTextEdit>
+#include <QSpinBox>
 #include <QTest>
 #include <QTextCursor>
 #include <QTreeWidget>
@@ -71,6 +73,13 @@ private slots:
         QVERIFY(!editor->geometry().intersects(b.panel->geometry()));
         QCOMPARE(b.panel->geometry().left(), editor->geometry().right() + 1);
         QCOMPARE(b.panel->height(), editor->height());
+        // The page takes the editor's colours; the goal stays a field that reads as one.
+        const QPalette page = b.panel->palette();
+        QCOMPARE(page.color(QPalette::Base), b.editor()->palette().color(QPalette::Base));
+        const QPalette goal = b.panel->findChild<QSpinBox*>()->palette();
+        QCOMPARE(goal.color(QPalette::Base), QApplication::palette().color(QPalette::Base));
+        QCOMPARE(goal.color(QPalette::Text), QApplication::palette().color(QPalette::Text));
+        QVERIFY(goal.color(QPalette::Base) != page.color(QPalette::Base));
 
         // From the editor while writing too, and a second time hides it.
         b.gui.view().userEditText("章节名称", GbText::fromUtf8("第一章"));
