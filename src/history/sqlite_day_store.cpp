@@ -43,42 +43,8 @@ SqliteDayStore::Outcome SqliteDayStore::open()
 
 SqliteDayStore::Outcome SqliteDayStore::prepareSchema()
 {
-    // The first statement reads the file: this is where a file that is no database shows.
-    int code = exec(db_, "PRAGMA journal_mode=WAL");
-    if (looksDamaged(code)) return Outcome::Damaged;
-    if (isBusy(code)) return Outcome::Busy;
-    if (code != SQLITE_OK) return Outcome::Unavailable;
-    exec(db_, "PRAGMA synchronous=NORMAL");
-
-    code = exec(db_, "BEGIN IMMEDIATE");
-    if (code != SQLITE_OK) return looksDamaged(code) ? Outcome::Damaged : isBusy(code) ? Outcome::Busy : Outcome::Unavailable;
-    int version = -1;
-    {
-        Statement query(db_, "PRAGMA user_version");
-        if (query.code == SQLITE_OK && sqlite3_step(query.statement) == SQLITE_ROW) {
-            version = sqlite3_column_int(query.statement, 0);
-        }
-        code = query.code;
-    }
-    Outcome outcome = Outcome::Ok;
-    if (version >= 0 && version < kSchemaVersion) {
-        // A new file, or one an earlier version made; a second copy starting at the same
-        // moment waits on the lock and then finds the tables made.
-        code = upgradeRecordSchema(db_, version);
-        if (code != SQLITE_OK) outcome = looksDamaged(code) ? Outcome::Damaged : Outcome::Unavailable;
-    } else if (version > kSchemaVersion) {
-        outcome = Outcome::NotOurs;  // a later version's layout, which this one would misread
-    } else if (version != kSchemaVersion) {
-        outcome = isBusy(code) ? Outcome::Busy : Outcome::Damaged;
-    }
-    if (outcome == Outcome::Ok) {
-        code = exec(db_, "COMMIT");
-        if (code != SQLITE_OK) outcome = looksDamaged(code) ? Outcome::Damaged : Outcome::Unavailable;
-    }
-    if (outcome != Outcome::Ok) {
-        exec(db_, "ROLLBACK");
-        close();
-    }
+    const Outcome outcome = prepareOwnSchema<Outcome>(db_, kSchemaVersion, upgradeRecordSchema);
+    if (outcome != Outcome::Ok) close();
     return outcome;
 }
 

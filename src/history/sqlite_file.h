@@ -64,6 +64,49 @@ bool mustSetAside(Outcome& outcome, const std::filesystem::path& path)
     return false;
 }
 
+// The check a store opens with, in one write transaction so that two copies starting at the
+// same moment make the tables once (the second waits on the lock, then finds them): the log
+// mode, then the layout's version. A new file (version 0) or an earlier version's is brought
+// up to `schemaVersion` by `upgrade(db, version)`, which returns an SQLite code; a later
+// version's layout, which this one would misread, is NotOurs. Rolled back unless Ok.
+template <typename Outcome, typename Upgrade>
+Outcome prepareOwnSchema(sqlite3* db, int schemaVersion, Upgrade upgrade)
+{
+    const auto failure = [](int code) {
+        return looksDamaged(code) ? Outcome::Damaged : isBusy(code) ? Outcome::Busy : Outcome::Unavailable;
+    };
+    // The first statement reads the file: this is where a file that is no database shows.
+    int code = exec(db, "PRAGMA journal_mode=WAL");
+    if (code != SQLITE_OK) return failure(code);
+    exec(db, "PRAGMA synchronous=NORMAL");
+
+    code = exec(db, "BEGIN IMMEDIATE");
+    if (code != SQLITE_OK) return failure(code);
+    int version = -1;
+    {
+        Statement query(db, "PRAGMA user_version");
+        if (query.code == SQLITE_OK && sqlite3_step(query.statement) == SQLITE_ROW) {
+            version = sqlite3_column_int(query.statement, 0);
+        }
+        code = query.code;
+    }
+    Outcome outcome = Outcome::Ok;
+    if (version >= 0 && version < schemaVersion) {
+        code = upgrade(db, version);
+        if (code != SQLITE_OK) outcome = looksDamaged(code) ? Outcome::Damaged : Outcome::Unavailable;
+    } else if (version > schemaVersion) {
+        outcome = Outcome::NotOurs;
+    } else if (version != schemaVersion) {
+        outcome = isBusy(code) ? Outcome::Busy : Outcome::Damaged;
+    }
+    if (outcome == Outcome::Ok) {
+        code = exec(db, "COMMIT");
+        if (code != SQLITE_OK) outcome = looksDamaged(code) ? Outcome::Damaged : Outcome::Unavailable;
+    }
+    if (outcome != Outcome::Ok) exec(db, "ROLLBACK");
+    return outcome;
+}
+
 // Moves the file (or the link) at `path` aside under a dated name beside it, its log and
 // index with it, and returns where it went; nothing when it could not be moved, in which case
 // it is removed so that a new one can be made. What a link points to is never touched.

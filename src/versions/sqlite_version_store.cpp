@@ -97,26 +97,8 @@ SqliteVersionStore::Outcome SqliteVersionStore::prepareSchema()
 {
     // Space freed by thinning goes back to the file system; set before any table exists.
     exec(db_, "PRAGMA auto_vacuum=INCREMENTAL");
-    // The first statement reads the file: this is where a file that is no database shows.
-    int code = exec(db_, "PRAGMA journal_mode=WAL");
-    if (looksDamaged(code)) return Outcome::Damaged;
-    if (isBusy(code)) return Outcome::Busy;
-    if (code != SQLITE_OK) return Outcome::Unavailable;
-    exec(db_, "PRAGMA synchronous=NORMAL");
-
-    code = exec(db_, "BEGIN IMMEDIATE");
-    if (code != SQLITE_OK) return looksDamaged(code) ? Outcome::Damaged : isBusy(code) ? Outcome::Busy : Outcome::Unavailable;
-    int version = -1;
-    {
-        Statement query(db_, "PRAGMA user_version");
-        if (query.code == SQLITE_OK && sqlite3_step(query.statement) == SQLITE_ROW) {
-            version = sqlite3_column_int(query.statement, 0);
-        }
-        code = query.code;
-    }
-    Outcome outcome = Outcome::Ok;
-    if (version == 0) {
-        code = exec(db_,
+    return prepareOwnSchema<Outcome>(db_, kSchemaVersion, [](sqlite3* db, int) {
+        return exec(db,
                     "CREATE TABLE IF NOT EXISTS chapters("
                     " id INTEGER PRIMARY KEY,"
                     " folder BLOB NOT NULL,"
@@ -133,18 +115,7 @@ SqliteVersionStore::Outcome SqliteVersionStore::prepareSchema()
                     " body BLOB NOT NULL);"
                     "CREATE INDEX IF NOT EXISTS versions_of_chapter ON versions(chapter, written_at);"
                     "PRAGMA user_version=1;");
-        if (code != SQLITE_OK) outcome = looksDamaged(code) ? Outcome::Damaged : Outcome::Unavailable;
-    } else if (version > kSchemaVersion) {
-        outcome = Outcome::NotOurs;  // a later version's layout, which this one would misread
-    } else if (version != kSchemaVersion) {
-        outcome = isBusy(code) ? Outcome::Busy : Outcome::Damaged;
-    }
-    if (outcome == Outcome::Ok) {
-        code = exec(db_, "COMMIT");
-        if (code != SQLITE_OK) outcome = looksDamaged(code) ? Outcome::Damaged : Outcome::Unavailable;
-    }
-    if (outcome != Outcome::Ok) exec(db_, "ROLLBACK");
-    return outcome;
+    });
 }
 
 void SqliteVersionStore::setAsideAndRebuild()
