@@ -46,6 +46,8 @@ ChapterPanel::ChapterPanel(FormBinding& binding, App& app) : QWidget(binding.win
     bold.setBold(true);
     heading_->setFont(bold);
     heading_->setMinimumWidth(40);
+    // The hint with no book and a long book name are read whole, on two lines if need be.
+    heading_->setWordWrap(true);
     auto* choose = new QToolButton(this);
     choose->setText(QStringLiteral("选书"));
     choose->setToolTip(QStringLiteral("选一个放章节文件的文件夹作为这本书"));

@@ -6,6 +6,7 @@
 #include "platform/qt_folder_watcher.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTest>
@@ -80,6 +81,17 @@ private slots:
         QCOMPARE(goal.color(QPalette::Base), QApplication::palette().color(QPalette::Base));
         QCOMPARE(goal.color(QPalette::Text), QApplication::palette().color(QPalette::Text));
         QVERIFY(goal.color(QPalette::Base) != page.color(QPalette::Base));
+        // With no book yet, the hint to choose one is read whole at the panel's width.
+        QLabel* heading = nullptr;
+        for (QLabel* label : b.panel->findChildren<QLabel*>()) {
+            if (label->text().startsWith(q("还没有书"))) heading = label;
+        }
+        QVERIFY(heading != nullptr);
+        const auto fits = [heading] {
+            const QRect room = heading->contentsRect();
+            return room.contains(heading->fontMetrics().boundingRect(room, Qt::TextWordWrap, heading->text()));
+        };
+        QTRY_VERIFY(fits());
 
         // From the editor while writing too, and a second time hides it.
         b.gui.view().userEditText("章节名称", GbText::fromUtf8("第一章"));
