@@ -2,9 +2,9 @@
 # Makes the pictures in docs/ from the real program: the main window while writing (also its
 # first start on a small screen and at scale 2, under a window manager), focus mode, the
 # settings panel, the writing record (over a year of writing seeded into its database), the
-# versions of a chapter, the chapter list, and the help page the program ships. The program
-# runs under Xvfb from a scratch copy (a first run, so the pictures show the default look),
-# driven with xdotool.
+# versions of a chapter, the chapter list, the recovery offer after a crash, and the help page
+# the program ships. The program runs under Xvfb from a scratch copy (a first run, so the
+# pictures show the default look), driven with xdotool.
 # Usage: scripts/screenshots.sh [build folder]   (default: a Release build in build-release)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -180,6 +180,21 @@ xdotool key ctrl+End
 write '她把信折好，放回了抽屉。'
 sleep 1
 shot chapter-list
+
+# The recovery offer: that copy killed while writing and started again; the offer stands
+# centred over the main window, which is taken with it.
+sleep 2
+kill -9 $program; wait $program 2>/dev/null || true
+./penlark >>"$scratch/program.log" 2>&1 &
+program=$!
+sleep 8
+area= widest=0
+for w in $(xdotool search --name Penlark5 2>/dev/null); do
+  eval "$(xdotool getwindowgeometry --shell "$w")"
+  if [ "$WIDTH" -gt "$widest" ]; then widest=$WIDTH area="${WIDTH}x${HEIGHT}+${X}+${Y}"; fi
+done
+[ -n "$area" ] || { cat "$scratch/program.log"; exit 1; }
+import -window root -crop "$area" +repage "$docs/recovery-offer.png"
 INNER
 display=(-a)
 [ -n "${PENLARK_XVFB_DISPLAY:-}" ] && display=(-n "$PENLARK_XVFB_DISPLAY")
@@ -227,4 +242,4 @@ fi
 wkhtmltoimage --quiet --width 1000 "$scratch/app/help/index.html" "$scratch/help.png"
 convert "$scratch/help.png" -strip "$root/docs/help-page.png"
 echo "Pictures written: docs/main-window.png docs/focus-mode.png docs/settings-panel.png docs/record-page.png" \
-  "docs/versions-window.png docs/chapter-list.png docs/help-page.png docs/main-window-1366x768.png docs/main-window-scale2.png"
+  "docs/versions-window.png docs/chapter-list.png docs/recovery-offer.png docs/help-page.png docs/main-window-1366x768.png docs/main-window-scale2.png"
