@@ -52,7 +52,7 @@ GbText rowCountText(const ChapterRow& row)
 GbText bookHeading(const App& app)
 {
     const std::filesystem::path folder = currentBookFolder(app);
-    if (folder.empty()) return "还没有书：打开一章，或点“选书”"_gb;
+    if (folder.empty()) return "还没有书：\n打开一章，或点“选书”"_gb;
     const std::string name = folder.filename().empty() ? folder.native() : folder.filename().native();
     return GbText::fromUtf8(name);
 }
