@@ -75,7 +75,6 @@ protected:
     TempDir root;
     fs::path settingsFolder = root / GetParam().settingsFolder;
     fs::path dataFolder = root / GetParam().dataFolder;
-    std::optional<WorkingDirectory> cwd;
     std::optional<SettingsStore> settings;
     ScriptedUi ui;
     FixedClock clock;
@@ -84,16 +83,17 @@ protected:
     std::unique_ptr<SqliteDayStore> days;
     std::unique_ptr<App> app;
 
-    // As main.cpp does it: folders made where they can be, the working directory the settings'.
+    // As main.cpp does it for an installed copy: folders made where they can be, the balance
+    // kept beside the settings.
     void build()
     {
         std::error_code error;
         fs::create_directories(settingsFolder, error);
         fs::create_directories(dataFolder, error);
-        cwd.emplace(fs::is_directory(settingsFolder) ? settingsFolder : root.path());
-        settings.emplace(settingsFolder);
+        settings.emplace(settingsFolder, settingsFolder);
         days = std::make_unique<SqliteDayStore>(dataFolder / SqliteDayStore::kFileName, clock);
         AppFolders folders{settingsFolder, dataFolder, root.path(), {}};
+        folders.balance = settingsFolder;
         app = assembleProgram({.settings = *settings, .ui = ui, .clock = clock, .files = files, .folders = folders,
                                .days = days.get(), .recoveryTimer = &timer});
     }
